@@ -1,0 +1,64 @@
+// The door catalogue: the door record, the table of doors and the 80-column
+// catalogue file "zolma.cfg".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zolma {
+
+inline constexpr int kDoorSlots = 500;
+inline constexpr std::string_view kCatalogueName = "zolma.cfg";
+inline constexpr std::string_view kBackupName = "zolma.bak";
+
+inline constexpr int kDescriptionWidth = 41;
+inline constexpr int kPathWidth = 23;
+inline constexpr int kShortcutWidth = 8;
+inline constexpr int kCatalogueLineWidth = 80;
+
+struct DoorEntry {
+  std::string description;
+  std::string ppePath;
+  std::string category;
+  std::string ppeFlag;
+  std::string highlight;
+  std::string shortcut;
+  bool operator==(const DoorEntry&) const = default;
+};
+
+// A door whose description, upper-cased, contains "DELETED".
+bool IsDeleted(const DoorEntry& door);
+
+// Doors numbered from 1. The table has 500 slots and grows only to hold every
+// line of a longer catalogue; the editing commands refuse to grow it further.
+class DoorTable {
+ public:
+  DoorTable() : slots_(kDoorSlots + 1) {}
+  DoorEntry& operator[](int number) { return slots_.at(static_cast<std::size_t>(number)); }
+  const DoorEntry& operator[](int number) const { return slots_.at(static_cast<std::size_t>(number)); }
+  int SlotCount() const { return static_cast<int>(slots_.size()) - 1; }
+  void EnsureSlots(int count) {
+    if (count > SlotCount()) slots_.resize(static_cast<std::size_t>(count) + 1);
+  }
+
+  int doorCount = 0;
+
+ private:
+  std::vector<DoorEntry> slots_;  // slot 0 unused
+};
+
+// A door as a catalogue line of the current layout, with pathText in the
+// place of the PPE path. Shared by the save and the older-layout conversion.
+std::string CatalogueLine(const DoorEntry& door, std::string_view pathText);
+
+// A door read from a line of the current layout.
+DoorEntry DoorFromLine(std::string_view line);
+
+// Reads "zolma.cfg" of the current folder into slots 1 onward.
+void LoadDoorTable(DoorTable& table);
+
+// Writes "zolma.cfg" of the current folder anew, without the deleted doors.
+void SaveDoorTable(const DoorTable& table);
+
+}  // namespace zolma

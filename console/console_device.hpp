@@ -1,0 +1,42 @@
+// The seam between the console model and its host: everything the console
+// needs from a terminal, a plain output stream or a test script.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+#include "console/keys.hpp"
+#include "console/screen.hpp"
+
+namespace zolma {
+
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+
+  // Show the screen and the cursor. The console calls this only when it is
+  // about to wait (for a key or a delay) and at the end of the program.
+  virtual void Show(const Screen& screen, const CursorView& cursor) = 0;
+
+  // Text printed at the console cursor, as it is printed: character bytes,
+  // and '\n' for each newline of the console. A device that shows frames
+  // ignores it; a plain device writes it out as lines.
+  virtual void CursorText(std::string_view text) { (void)text; }
+
+  // Waits for the next key. No value: no key can ever come again (end of
+  // input), which the console treats like Ctrl+Break.
+  virtual std::optional<Key> ReadKey() = 0;
+
+  // Whether a key is waiting, without waiting.
+  virtual bool KeyWaiting() = 0;
+
+  // Drops every key typed so far.
+  virtual void DropTypedKeys() = 0;
+
+  virtual void Beep() = 0;
+
+  virtual void Wait(std::chrono::microseconds duration) = 0;
+};
+
+}  // namespace zolma

@@ -1,0 +1,73 @@
+// DOS-style file services on the host. The only module that calls the file
+// system. Names are DOS names: bare, relative to the current folder, with
+// "\" (or "/") between folders; every part is matched without regard to
+// case. A failed call throws RunFailure with the DOS message for its errno.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zolma {
+
+// The host path of a DOS name: each part that matches an entry of its folder
+// (an exact match first, else the first match without regard to case) takes
+// that entry's spelling; parts that match nothing keep the spelling given.
+// Each folder is read at most once per run for these look-ups.
+std::string HostPath(std::string_view dosName);
+
+// Whether anything (a file, a folder) stands under the name.
+bool NameExists(std::string_view dosName);
+
+// The host path of an ordinary file under the name (a link to one counts),
+// or empty when there is none (a folder of that name is not found).
+std::string FindOrdinaryFile(std::string_view dosName);
+
+// Forgets what was learnt of folders (their contents changed under us).
+void ForgetFolderIndex();
+
+// The DOS message for an errno ("File not found", "Disk full", ...).
+// creating: the call created a file (EACCES then means "Path/File access error").
+std::string DosMessage(int error, bool creating);
+
+// A text file opened for reading, byte by byte through a buffer. Opening takes
+// no lock and denies nothing to others. A byte 26 ends the file.
+class InputFile {
+ public:
+  InputFile(std::string_view dosName, std::string_view place);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // The next byte (0 to 255), or -1 at the end of the file.
+  int Next();
+  // The next line without its end (CR LF, a lone LF or a lone CR), or false
+  // at the end of the file. A last line without its end still counts.
+  bool NextLine(std::string& line);
+
+ private:
+  void Fill();
+  int descriptor_ = -1;
+  std::string place_;
+  std::string buffer_;
+  std::size_t position_ = 0;
+  bool ended_ = false;
+};
+
+// Every line of a text file.
+std::vector<std::string> ReadTextLines(std::string_view dosName, std::string_view place);
+
+// Lines joined with CR LF after each; a byte 26 is never written.
+std::string TextFileBytes(const std::vector<std::string>& lines);
+
+// Writes a file anew that may replace another: a new file in the same folder,
+// flushed to disk and renamed over the old one, so that a failure at any point
+// leaves the old file whole and no stray file behind. The new file keeps the
+// old one's permission bits and its name as spelled on disk.
+void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place);
+
+// Test seam: the n-th write to the disk from now on fails (as on a full disk);
+// 0 turns it off.
+void FailNthWriteForTests(int n);
+
+}  // namespace zolma

@@ -1,0 +1,18 @@
+// How each program's main runs on the host: the terminal device when standard
+// output is a terminal, the plain device otherwise; the failure report for a
+// RunFailure; "*Break*" ends with status 130; the terminal restored on every
+// way out.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "console/text_console.hpp"
+
+namespace zolma {
+
+// programName is the module name shown in a failure report ("ZOLMAED3").
+// body returns the exit status of a normal end.
+int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body);
+
+}  // namespace zolma
