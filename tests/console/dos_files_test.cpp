@@ -264,6 +264,12 @@ TEST(DosFailures, EachFailureThatCanBeProvokedHere) {
          ReplaceFile("plain.txt", "x", "p");
        },
        "Disk full", false},
+      {"disk full on a new file",
+       [] {
+         FailNthWriteForTests(1);
+         ReplaceFile("new.txt", "x", "p");
+       },
+       "Disk full", false},
       {"too many files",
        [] {
          rlimit saved;
