@@ -24,8 +24,8 @@ constexpr std::size_t kKeptDigits = 800;
 // the position of the decimal point is added.
 constexpr std::int64_t kExponentCap = 1'000'000'000;
 
-// A leading digit at 10^310 is beyond every double; one below 10^-330 is
-// below half the smallest one.
+// With an exponent above these, 0.digits x 10^exponent is beyond every
+// double; below them, it is less than half the smallest one.
 constexpr std::int64_t kOverflowExponent = 310;
 constexpr std::int64_t kUnderflowExponent = -330;
 
