@@ -83,7 +83,10 @@ void AppendGlyph(std::string& out, std::uint8_t byte, bool utf8) {
   if (utf8) {
     AppendUtf8(out, Cp437Glyph(byte));
   } else {
-    out.push_back(IsControlOnTheWire(byte) ? ' ' : static_cast<char>(byte));
+    // 255 is a no-break space, a blank glyph; terminals with an ISO 94-character
+    // set drop the byte as DEL, which would shift the rest of the row.
+    const bool blank = IsControlOnTheWire(byte) || byte == 255;
+    out.push_back(blank ? ' ' : static_cast<char>(byte));
   }
 }
 

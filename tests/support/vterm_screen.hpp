@@ -12,6 +12,15 @@ struct VTermScreen;
 
 namespace zolma {
 
+// One cell as the emulator shows it. Colours are PC colour numbers (0 to 15,
+// 0 to 7), -1 for the terminal's default colour.
+struct VtermCell {
+  char32_t character = U' ';
+  int foreground = -1;
+  int background = -1;
+  bool blink = false;
+};
+
 class VtermScreen {
  public:
   enum class CursorLook { kBlock, kUnderline, kBar };
@@ -28,7 +37,9 @@ class VtermScreen {
   int rows() const { return rows_; }
   int columns() const { return columns_; }
 
-  // Cells, 1-based like the console. The Unicode character (32 for an empty cell).
+  // Cells, 1-based like the console.
+  VtermCell CellAt(int row, int column) const;
+  // The Unicode character (32 for an empty cell).
   char32_t Character(int row, int column) const;
   // The character as a CP437 byte, or no value when the glyph has none.
   std::optional<std::uint8_t> Cp437(int row, int column) const;
@@ -57,9 +68,7 @@ class VtermScreen {
   int bells() const { return bells_; }
 
  private:
-  static int SetTermProp(int prop, void* value, void* user);
-  static int Bell(void* user);
-  static void Output(const char* bytes, std::size_t length, void* user);
+  friend struct VtermCallbacks;
 
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
