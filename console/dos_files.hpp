@@ -4,6 +4,7 @@
 // case. A failed call throws RunFailure with the DOS message for its errno.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,8 @@ namespace zolma {
 // The host path of a DOS name: each part that matches an entry of its folder
 // (an exact match first, else the first match without regard to case) takes
 // that entry's spelling; parts that match nothing keep the spelling given.
-// Each folder is read at most once per run for these look-ups.
+// Each folder is read at most once per run for these look-ups. A name that
+// begins with "\" or "/" is absolute; "." and ".." mean what they mean.
 std::string HostPath(std::string_view dosName);
 
 // Whether anything (a file, a folder) stands under the name.
@@ -28,7 +30,28 @@ void ForgetFolderIndex();
 
 // The DOS message for an errno ("File not found", "Disk full", ...).
 // creating: the call created a file (EACCES then means "Path/File access error").
+// A folder opened as a file, and what DOS had no word for, is
+// "Path/File access error".
 std::string DosMessage(int error, bool creating);
+
+// What reading beyond the last item of a file reports.
+inline constexpr std::string_view kInputPastEnd = "Input past end of file";
+
+// The DOS error number for an errno (2 file not found, 3 path not found,
+// 4 too many open files, 5 access denied, 19 write-protected disk, 21 drive
+// not ready, 31 general failure, 39 disk full).
+int DosErrorNumber(int error);
+
+// Whether the name is an ordinary file that can be opened for reading now.
+// Never throws, never waits.
+bool CanOpenForReading(std::string_view dosName);
+
+// Copies source to destination byte for byte through a buffer of bufferSize
+// bytes and gives the copy the source's modification time. An existing
+// destination is emptied and rewritten; one that fails part way keeps what
+// was written. Never throws: 0 when done, otherwise the DOS error number of
+// the call that failed.
+int CopyFileKeepingTime(std::string_view source, std::string_view destination, std::size_t bufferSize);
 
 // A text file opened for reading, byte by byte through a buffer. Opening takes
 // no lock and denies nothing to others. A byte 26 ends the file.
@@ -47,6 +70,7 @@ class InputFile {
 
  private:
   void Fill();
+  void Unread() { --position_; }
   int descriptor_ = -1;
   std::string place_;
   std::string buffer_;
@@ -63,11 +87,16 @@ std::string TextFileBytes(const std::vector<std::string>& lines);
 // Writes a file anew that may replace another: a new file in the same folder,
 // flushed to disk and renamed over the old one, so that a failure at any point
 // leaves the old file whole and no stray file behind. The new file keeps the
-// old one's permission bits and its name as spelled on disk.
+// old one's permission bits and its name as spelled on disk; a link keeps
+// pointing to it. A file without any write bit is read-only, as on DOS, and
+// is not replaced.
 void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place);
 
 // Test seam: the n-th write to the disk from now on fails (as on a full disk);
 // 0 turns it off.
 void FailNthWriteForTests(int n);
+
+// Test seam: how many folders have been read for name look-ups in this run.
+int FolderScansForTests();
 
 }  // namespace zolma
