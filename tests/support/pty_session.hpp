@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@ struct PtyOptions {
   // own environment. LANG is C.UTF-8 and TERM xterm-256color unless given.
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   std::string cwd;  // empty: the test's current folder
+  std::string input;  // a file for standard input instead of the pty (keys from a file)
   int rows = 25;
   int columns = 80;
   bool utf8 = true;  // how the emulator reads the program's bytes
