@@ -25,6 +25,23 @@ void WriteError(const std::string& text, bool utf8) {
   }
 }
 
+// On the console, starting on a new line; with waitForKey (keyboard and
+// screen both a terminal) then a request for a key, the keys typed before
+// dropped, and a wait for a fresh one.
+void ShowFailureReport(TextConsole& console, const RunFailure& failure,
+                       std::string_view programName, bool waitForKey) {
+  if (console.CursorColumn() != 1) console.PrintText("");
+  console.PrintText(FailureReportLine(failure, programName));
+  if (!waitForKey) {
+    console.Show();
+    return;
+  }
+  console.PrintInline(kReturnToSystem);
+  console.Show();
+  console.device().DropTypedKeys();
+  console.device().ReadKey();  // any key, or the end of input
+}
+
 }  // namespace
 
 int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body) {

@@ -9,7 +9,6 @@
 
 namespace zolma {
 
-class TextConsole;
 
 class RunFailure : public std::runtime_error {
  public:
@@ -30,11 +29,5 @@ inline constexpr std::string_view kReturnToSystem = "Hit any key to return to sy
 // The report's line: "Permission denied in module ZOLMAED3 at reading ZOLMA.CFG"
 // (the program's name in capitals; no " at ..." when the thrower named no place).
 std::string FailureReportLine(const RunFailure& failure, std::string_view programName);
-
-// Shows the report on the console, starting on a new line; with waitForKey
-// (keyboard and screen both a terminal) then asks for a key, drops the keys
-// typed before and waits for a fresh one.
-void ShowFailureReport(TextConsole& console, const RunFailure& failure,
-                       std::string_view programName, bool waitForKey);
 
 }  // namespace zolma
