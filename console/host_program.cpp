@@ -67,7 +67,12 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
   try {
     try {
       status = body(console);
-      console.Show();
+      try {
+        console.Show();
+      } catch (const BreakRequested&) {
+        // Ctrl+C while a too small terminal kept the last screen from showing:
+        // the work is done, and the program's own status stands.
+      }
     } catch (const RunFailure& failure) {
       status = kFailureExitStatus;
       if (outputIsTerminal) {
