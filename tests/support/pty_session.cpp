@@ -87,6 +87,10 @@ PtySession::PtySession(PtyOptions options)
       const int input = open(options_.input.c_str(), O_RDONLY);
       if (input < 0 || dup2(input, 0) < 0) _exit(126);
     }
+    if (!options_.output.empty()) {
+      const int output = open(options_.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (output < 0 || dup2(output, 1) < 0) _exit(126);
+    }
     if (!options_.cwd.empty() && chdir(options_.cwd.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);

@@ -24,7 +24,8 @@ struct PtyOptions {
   // own environment. LANG is C.UTF-8 and TERM xterm-256color unless given.
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   std::string cwd;  // empty: the test's current folder
-  std::string input;  // a file for standard input instead of the pty (keys from a file)
+  std::string input;   // a file for standard input instead of the pty (keys from a file)
+  std::string output;  // a file for standard output instead of the pty (created anew)
   int rows = 25;
   int columns = 80;
   bool utf8 = true;  // how the emulator reads the program's bytes
