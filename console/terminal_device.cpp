@@ -437,7 +437,11 @@ void TerminalDevice::EnsureRoom() {
     }
     if (ended_) throw BreakRequested{};
     gRestore.resized = 0;
-    gRestore.continued = 0;
+    if (gRestore.continued != 0) {
+      gRestore.continued = 0;
+      noticeRows = -1;  // the terminal was given back meanwhile: the notice again
+      Write(FrameRenderer::StartBytes());
+    }
   }
   if (noticeRows >= 0 || tooSmall_) {
     tooSmall_ = false;
