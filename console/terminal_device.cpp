@@ -187,7 +187,8 @@ std::size_t FrameRenderer::GlyphLength(std::uint8_t character) const {
 
 void FrameRenderer::MoveTo(std::string& out, int row, int column) const {
   if (row == row_ && column == column_) return;
-  std::string best = "\x1b[" + std::to_string(row);
+  std::string best = "\x1b[";
+  if (row != 1 || column != 1) best += std::to_string(row);
   if (column != 1) best += ";" + std::to_string(column);
   best += 'H';
   if (row_ > 0 && column_ > 0) {

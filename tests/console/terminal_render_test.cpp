@@ -148,6 +148,27 @@ TEST(FrameRenderer, TypingOneCharacterIsASmallFrame) {
   EXPECT_LT(frame.size(), 40u) << frame;
 }
 
+TEST(FrameRenderer, CursorMovesAreTheCheapest) {
+  struct Case {
+    int row;
+    int column;
+    std::string move;
+  };
+  const Case cases[] = {
+      {5, 1, "\r"},          {6, 10, "\x1b[B"},   {4, 10, "\x1b[A"},       {5, 9, "\b"},
+      {5, 12, "\x1b[2C"},    {5, 7, "\x1b[3D"},   {20, 70, "\x1b[20;70H"}, {6, 1, "\x1b[6H"},
+      {1, 1, "\x1b[H"},      {8, 10, "\x1b[3B"},  {5, 80, "\x1b[70C"},     {7, 3, "\x1b[7;3H"},      {6, 11, "\x1b[B\x1b[C"},
+  };
+  for (const Case& c : cases) {
+    FrameRenderer renderer({true, true});
+    Screen screen;
+    renderer.Render(screen, CursorView{5, 10, CursorShape::kUnderline});
+    EXPECT_EQ(renderer.Render(screen, CursorView{c.row, c.column, CursorShape::kUnderline}),
+              "\x1b[?2026h" + c.move + "\x1b[?2026l")
+        << c.row << "," << c.column;
+  }
+}
+
 TEST(FrameRenderer, AttributeSentOnlyWhereItChanges) {
   FrameRenderer renderer({true, true});
   Screen screen;
