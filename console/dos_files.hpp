@@ -4,6 +4,7 @@
 // case. A failed call throws RunFailure with the DOS message for its errno.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,25 @@ void ForgetFolderIndex();
 // creating: the call created a file (EACCES then means "Path/File access error").
 std::string DosMessage(int error, bool creating);
 
+// What reading beyond the last item of a file reports.
+inline constexpr std::string_view kInputPastEnd = "Input past end of file";
+
+// The DOS error number for an errno (2 file not found, 3 path not found,
+// 4 too many open files, 5 access denied, 19 write-protected disk, 21 drive
+// not ready, 31 general failure, 39 disk full).
+int DosErrorNumber(int error);
+
+// Whether the name is an ordinary file that can be opened for reading now.
+// Never throws, never waits.
+bool CanOpenForReading(std::string_view dosName);
+
+// Copies source to destination byte for byte through a buffer of bufferSize
+// bytes and gives the copy the source's modification time. An existing
+// destination is emptied and rewritten; one that fails part way keeps what
+// was written. Never throws: 0 when done, otherwise the DOS error number of
+// the call that failed.
+int CopyFileKeepingTime(std::string_view source, std::string_view destination, std::size_t bufferSize);
+
 // A text file opened for reading, byte by byte through a buffer. Opening takes
 // no lock and denies nothing to others. A byte 26 ends the file.
 class InputFile {
@@ -47,6 +67,7 @@ class InputFile {
 
  private:
   void Fill();
+  void Unread() { --position_; }
   int descriptor_ = -1;
   std::string place_;
   std::string buffer_;
@@ -69,5 +90,8 @@ void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_v
 // Test seam: the n-th write to the disk from now on fails (as on a full disk);
 // 0 turns it off.
 void FailNthWriteForTests(int n);
+
+// Test seam: how many folders have been read for name look-ups in this run.
+int FolderScansForTests();
 
 }  // namespace zolma

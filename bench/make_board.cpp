@@ -1,0 +1,72 @@
+// Makes a board folder for the benchmarks: a "zolma.cfg" of N 80-column doors
+// and a usage folder "PPE" holding a usage file for most doors (every tenth
+// door has none) and M other files, as a busy board's PPE folder has.
+//
+//   make_board FOLDER DOORS OTHER_FILES
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) {
+    std::fprintf(stderr, "make_board: cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: make_board FOLDER DOORS OTHER_FILES\n");
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  const long doors = std::atol(argv[2]);
+  const long others = std::atol(argv[3]);
+  const std::filesystem::path usage = folder / "PPE";
+  std::filesystem::create_directories(usage);
+
+  static const char* const kHighlights = "*&^ ";
+  std::string catalogue;
+  catalogue.reserve(static_cast<std::size_t>(doors) * 82);
+  for (long n = 1; n <= doors; ++n) {
+    const bool ppe = n % 3 == 0;
+    std::string line = Padded("Door number " + std::to_string(n) + " of the benchmark board", 41);
+    line += ',';
+    line += Padded(ppe ? "C:\\PCB\\PPE\\" : "", 23);
+    line += ',';
+    line += n % 10 == 0 ? ' ' : static_cast<char>('0' + n % 10);
+    line += ',';
+    line += ppe ? '!' : ' ';
+    line += ',';
+    line += kHighlights[n % 4];
+    line += ',';
+    std::string shortcut = "D" + std::to_string(n);
+    line += std::string(8 - std::min<std::size_t>(8, shortcut.size()), ' ') + shortcut.substr(0, 8);
+    catalogue += line + "\r\n";
+    if (n % 10 != 0) {
+      char name[32];
+      std::snprintf(name, sizeof name, n % 2 ? "%03ld.LST" : "%03ld.lst", n);
+      char item[64];
+      std::snprintf(item, sizeof item, "%02ld-%02ld-26 %ld\r\n", n % 12 + 1, n % 28 + 1, n * 7 % 10000);
+      WriteFile(usage / name, item);
+    }
+  }
+  WriteFile(folder / "zolma.cfg", catalogue);
+  for (long m = 1; m <= others; ++m) {
+    WriteFile(usage / ("OTHER" + std::to_string(m) + ".PPE"), "other\r\n");
+  }
+  return 0;
+}

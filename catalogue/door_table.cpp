@@ -1,0 +1,105 @@
+#include "catalogue/door_table.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "console/dos_files.hpp"
+
+namespace zolma {
+
+namespace {
+
+constexpr char kSaveTable[] = "SaveDoorTable";
+constexpr char kLoadTable[] = "LoadDoorTable";
+
+std::string UpperLetters(std::string_view s) {
+  std::string upper(s);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// The characters of the line in columns first to first + width - 1, as many
+// as the line holds, filled out with blanks to the width.
+std::string Columns(std::string_view line, int first, int width) {
+  auto start = static_cast<std::size_t>(first - 1);
+  std::string field(start < line.size() ? line.substr(start, static_cast<std::size_t>(width)) : "");
+  field.resize(static_cast<std::size_t>(width), ' ');
+  return field;
+}
+
+// Every field written at its width keeps every later column in its place.
+std::string Fitted(std::string_view field, int width) {
+  std::string fitted(field.substr(0, static_cast<std::size_t>(width)));
+  fitted.resize(static_cast<std::size_t>(width), ' ');
+  return fitted;
+}
+
+bool IsHighlight(std::string_view highlight) {
+  return highlight == "*" || highlight == "&" || highlight == "^" || highlight == " ";
+}
+
+std::string Trimmed(std::string_view s) {
+  std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  std::size_t last = s.find_last_not_of(' ');
+  return std::string(s.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+bool IsDeleted(const DoorEntry& door) {
+  return UpperLetters(door.description).find("DELETED") != std::string::npos;
+}
+
+std::string CatalogueLine(const DoorEntry& door, std::string_view pathText) {
+  std::string category = Trimmed(door.category);
+  if (category.empty()) category = " ";
+  std::string line = Fitted(door.description, kDescriptionWidth);
+  line += ',';
+  line += Fitted(pathText, kPathWidth);
+  line += ',';
+  line += Fitted(category, 1);
+  line += ',';
+  line += UpperLetters(door.ppeFlag) == "Y" ? '!' : ' ';
+  line += ',';
+  line += IsHighlight(door.highlight) ? door.highlight : " ";
+  line += ',';
+  line += Fitted(door.shortcut, kShortcutWidth);
+  return line;
+}
+
+DoorEntry DoorFromLine(std::string_view line) {
+  DoorEntry door;
+  door.description = Columns(line, 1, kDescriptionWidth);
+  door.ppePath = Columns(line, 43, kPathWidth);
+  door.category = Columns(line, 67, 1);
+  door.ppeFlag = Columns(line, 69, 1);
+  if (door.ppeFlag == "!") door.ppeFlag = "Y";
+  door.highlight = Columns(line, 71, 1);
+  if (!IsHighlight(door.highlight)) door.highlight = " ";
+  door.shortcut = UpperLetters(Columns(line, 73, kShortcutWidth));
+  return door;
+}
+
+void LoadDoorTable(DoorTable& table) {
+  std::vector<std::string> lines = ReadTextLines(kCatalogueName, kLoadTable);
+  int count = static_cast<int>(lines.size());
+  table.EnsureSlots(count);
+  for (int number = 1; number <= table.SlotCount(); ++number) {
+    table[number] = number <= count ? DoorFromLine(lines[static_cast<std::size_t>(number - 1)]) : DoorEntry{};
+  }
+  table.doorCount = count;
+}
+
+void SaveDoorTable(const DoorTable& table) {
+  std::vector<std::string> lines;
+  for (int number = 1; number <= table.doorCount; ++number) {
+    const DoorEntry& door = table[number];
+    if (!IsDeleted(door)) lines.push_back(CatalogueLine(door, door.ppePath));
+  }
+  ReplaceFile(kCatalogueName, TextFileBytes(lines), kSaveTable);
+}
+
+}  // namespace zolma

@@ -1,0 +1,504 @@
+#include "console/dos_files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <unordered_map>
+
+#include "console/run_failure.hpp"
+
+namespace zolma {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+// Large writes go out in pieces of this size, so that a full disk is met part
+// way through a file as it would be on a real board.
+constexpr std::size_t kWriteChunk = 4096;
+constexpr std::size_t kTempBaseLength = 100;
+constexpr int kTempNameTries = 1000;
+constexpr char kBadFileName[] = "Bad file name";
+
+int writesUntilFailure = 0;
+int folderScans = 0;
+
+// Folded name -> the spelling on disk that a look-up without regard to case
+// takes (the smallest in byte order, so that the choice does not depend on
+// the order in which the folder lists its entries).
+using FolderIndex = std::unordered_map<std::string, std::string>;
+
+std::map<std::string, FolderIndex>& Indexes() {
+  static std::map<std::string, FolderIndex> indexes;
+  return indexes;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+// "" is the current folder.
+std::string Join(const std::string& folder, std::string_view part) {
+  if (folder.empty()) return std::string(part);
+  if (folder.back() == '/') return folder + std::string(part);
+  return folder + "/" + std::string(part);
+}
+
+std::string FolderOf(const std::string& host) {
+  std::size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return "";
+  if (slash == 0) return "/";
+  return host.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& host) {
+  std::size_t slash = host.rfind('/');
+  return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+const char* FolderForCalls(const std::string& folder) { return folder.empty() ? "." : folder.c_str(); }
+
+// The index is kept by absolute folder name, so that a change of the current
+// folder never makes one folder's index stand for another.
+std::string IndexKey(const std::string& folder) {
+  if (!folder.empty() && folder[0] == '/') return folder;
+  char cwd[PATH_MAX];
+  std::string base = getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : std::string();
+  return folder.empty() ? base : base + "/" + folder;
+}
+
+void Remember(FolderIndex& index, const std::string& name) {
+  auto [it, added] = index.emplace(Folded(name), name);
+  if (!added && name < it->second) it->second = name;
+}
+
+FolderIndex& IndexOf(const std::string& folder) {
+  std::string key = IndexKey(folder);
+  auto found = Indexes().find(key);
+  if (found != Indexes().end()) return found->second;
+  FolderIndex& index = Indexes()[key];
+  ++folderScans;
+  // A folder that cannot be read is remembered as empty: its look-ups keep
+  // the spelling given, and the call that uses the name reports why.
+  if (DIR* dir = opendir(FolderForCalls(folder))) {
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") Remember(index, name);
+    }
+    closedir(dir);
+  }
+  return index;
+}
+
+void RememberCreated(const std::string& host) {
+  std::string folder = FolderOf(host);
+  auto found = Indexes().find(IndexKey(folder));
+  if (found != Indexes().end()) Remember(found->second, BaseOf(host));
+}
+
+std::string Spelling(const std::string& folder, std::string_view part) {
+  if (part.find('\0') != std::string_view::npos) return std::string(part);
+  struct stat status;
+  if (lstat(Join(folder, part).c_str(), &status) == 0 || errno != ENOENT) return std::string(part);
+  const FolderIndex& index = IndexOf(folder);
+  auto found = index.find(Folded(part));
+  return found == index.end() ? std::string(part) : found->second;
+}
+
+bool BadName(std::string_view dosName) {
+  return dosName.empty() || dosName.find('\0') != std::string_view::npos;
+}
+
+// A missing name whose folder is missing too is a missing path.
+int Refined(int error, const std::string& host) {
+  if (error != ENOENT) return error;
+  struct stat status;
+  std::string folder = FolderOf(host);
+  if (stat(FolderForCalls(folder), &status) != 0 || !S_ISDIR(status.st_mode)) return ENOTDIR;
+  return error;
+}
+
+[[noreturn]] void Fail(int error, bool creating, std::string_view place) {
+  throw RunFailure(DosMessage(error, creating), std::string(place));
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+  int descriptor;
+  do {
+    descriptor = open(path, flags, mode);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
+// 0, or the errno of the failed write.
+int WriteAll(int descriptor, const char* data, std::size_t size) {
+  while (size > 0) {
+    if (writesUntilFailure > 0 && --writesUntilFailure == 0) return ENOSPC;
+    ssize_t written = write(descriptor, data, std::min(size, kWriteChunk));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return ENOSPC;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+// Reads until the buffer is full or the file ends; the count read, or -1.
+ssize_t ReadFull(int descriptor, char* data, std::size_t size) {
+  std::size_t total = 0;
+  while (total < size) {
+    ssize_t got = read(descriptor, data + total, size - total);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(total);
+}
+
+// DOS read-only means no write bit at all; the superuser is held to it too.
+int WriteRefusal(const std::string& host, const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return EISDIR;
+  if ((status.st_mode & 0222) == 0) return EACCES;
+  if (faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  return 0;
+}
+
+// A descriptor closed on every way out of the scope that opened it.
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  ~Descriptor() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return descriptor_; }
+  // 0, or the errno of a failed close.
+  int Close() {
+    int result = close(descriptor_);
+    descriptor_ = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int descriptor_;
+};
+
+}  // namespace
+
+std::string HostPath(std::string_view dosName) {
+  std::string path;
+  if (!dosName.empty() && IsSeparator(dosName.front())) path = "/";
+  std::size_t position = 0;
+  while (position < dosName.size()) {
+    std::size_t end = position;
+    while (end < dosName.size() && !IsSeparator(dosName[end])) ++end;
+    std::string_view part = dosName.substr(position, end - position);
+    position = end + 1;
+    if (part.empty()) continue;
+    if (part == "." || part == "..") {
+      path = Join(path, part);
+    } else {
+      path = Join(path, Spelling(path, part));
+    }
+  }
+  if (path.empty() && !dosName.empty()) return ".";
+  return path;
+}
+
+bool NameExists(std::string_view dosName) {
+  if (BadName(dosName)) return false;
+  struct stat status;
+  return lstat(HostPath(dosName).c_str(), &status) == 0;
+}
+
+std::string FindOrdinaryFile(std::string_view dosName) {
+  if (BadName(dosName)) return "";
+  std::string host = HostPath(dosName);
+  struct stat status;
+  if (stat(host.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return "";
+  return host;
+}
+
+void ForgetFolderIndex() { Indexes().clear(); }
+
+std::string DosMessage(int error, bool creating) {
+  switch (error) {
+    case ENOENT:
+      return creating ? "Path not found" : "File not found";
+    case ENOTDIR:
+    case ELOOP:
+      return "Path not found";
+    case EACCES:
+    case EPERM:
+      return creating ? "Path/File access error" : "Permission denied";
+    case EMFILE:
+    case ENFILE:
+      return "Too many files";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "Disk full";
+    case ENXIO:
+    case ENOMEDIUM:
+      return "Disk not ready";
+    case EIO:
+      return "Device I/O error";
+    case ENAMETOOLONG:
+    case EILSEQ:
+    case EINVAL:
+      return kBadFileName;
+    default:  // EISDIR, EROFS, ETXTBSY and what DOS had no word for
+      return "Path/File access error";
+  }
+}
+
+int DosErrorNumber(int error) {
+  switch (error) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+    case EILSEQ:
+    case EINVAL:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EROFS:
+      return 19;
+    case ENXIO:
+    case ENOMEDIUM:
+      return 21;
+    case EIO:
+      return 31;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 39;
+    default:  // EACCES, EPERM, EISDIR and the rest
+      return 5;
+  }
+}
+
+bool CanOpenForReading(std::string_view dosName) {
+  if (BadName(dosName)) return false;
+  // Not blocking: a pipe of that name must not hold the caller up.
+  Descriptor file(OpenRetrying(HostPath(dosName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0) return false;
+  struct stat status;
+  return fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+int CopyFileKeepingTime(std::string_view source, std::string_view destination, std::size_t bufferSize) {
+  if (BadName(source) || BadName(destination)) return 2;
+  std::string from = HostPath(source);
+  Descriptor input(OpenRetrying(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (input.get() < 0) return DosErrorNumber(Refined(errno, from));
+  struct stat sourceStatus;
+  if (fstat(input.get(), &sourceStatus) != 0) return DosErrorNumber(errno);
+  if (S_ISDIR(sourceStatus.st_mode)) return DosErrorNumber(EISDIR);
+
+  std::string to = HostPath(destination);
+  struct stat destinationStatus;
+  bool existed = stat(to.c_str(), &destinationStatus) == 0;
+  if (existed) {
+    // Emptying the destination would empty the source: DOS refused this as a
+    // sharing violation, since the source is open denying writes.
+    if (destinationStatus.st_dev == sourceStatus.st_dev && destinationStatus.st_ino == sourceStatus.st_ino) {
+      return 32;
+    }
+    if (int refusal = WriteRefusal(to, destinationStatus)) return DosErrorNumber(refusal);
+  }
+  Descriptor output(OpenRetrying(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (output.get() < 0) return DosErrorNumber(Refined(errno, to));
+  if (!existed) RememberCreated(to);
+
+  std::string buffer(bufferSize, '\0');
+  for (;;) {
+    ssize_t got = ReadFull(input.get(), buffer.data(), buffer.size());
+    if (got < 0) return DosErrorNumber(errno);
+    if (got == 0) break;
+    if (int error = WriteAll(output.get(), buffer.data(), static_cast<std::size_t>(got))) {
+      return DosErrorNumber(error);
+    }
+    if (static_cast<std::size_t>(got) < bufferSize) break;
+  }
+  input.Close();
+  const struct timespec times[2] = {sourceStatus.st_atim, sourceStatus.st_mtim};
+  if (futimens(output.get(), times) != 0) return DosErrorNumber(errno);
+  if (int error = output.Close()) return DosErrorNumber(error);
+  return 0;
+}
+
+InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(place) {
+  if (BadName(dosName)) throw RunFailure(kBadFileName, place_);
+  std::string host = HostPath(dosName);
+  int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) Fail(Refined(errno, host), false, place_);
+  struct stat status;
+  if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    close(descriptor);
+    Fail(EISDIR, false, place_);
+  }
+  descriptor_ = descriptor;
+}
+
+InputFile::~InputFile() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+void InputFile::Fill() {
+  buffer_.resize(kReadChunk);
+  ssize_t got;
+  do {
+    got = read(descriptor_, buffer_.data(), buffer_.size());
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    int error = errno;
+    buffer_.clear();
+    Fail(error, false, place_);
+  }
+  buffer_.resize(static_cast<std::size_t>(got));
+  position_ = 0;
+}
+
+int InputFile::Next() {
+  if (ended_) return -1;
+  if (position_ >= buffer_.size()) {
+    Fill();
+    if (buffer_.empty()) {
+      ended_ = true;
+      return -1;
+    }
+  }
+  auto byte = static_cast<unsigned char>(buffer_[position_++]);
+  if (byte == 26) {
+    ended_ = true;
+    return -1;
+  }
+  return byte;
+}
+
+bool InputFile::NextLine(std::string& line) {
+  int byte = Next();
+  if (byte < 0) return false;
+  line.clear();
+  while (byte >= 0) {
+    if (byte == '\n') return true;
+    if (byte == '\r') {
+      int following = Next();
+      if (following >= 0 && following != '\n') Unread();
+      return true;
+    }
+    line.push_back(static_cast<char>(byte));
+    byte = Next();
+  }
+  return true;
+}
+
+std::vector<std::string> ReadTextLines(std::string_view dosName, std::string_view place) {
+  InputFile file(dosName, place);
+  std::vector<std::string> lines;
+  std::string line;
+  while (file.NextLine(line)) lines.push_back(line);
+  return lines;
+}
+
+std::string TextFileBytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) {
+    // A line never holds its own end, nor the byte that ends a text file:
+    // either would cut the file short or split a door in two for its readers.
+    for (char c : line) bytes.push_back(c == 26 || c == '\r' || c == '\n' ? ' ' : c);
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
+void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place) {
+  if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place));
+  std::string host = HostPath(dosName);
+  struct stat old;
+  bool exists = stat(host.c_str(), &old) == 0;
+  if (exists) {
+    // A link stays a link: what it points to is replaced.
+    struct stat link;
+    if (lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      if (char* target = realpath(host.c_str(), nullptr)) {
+        host = target;
+        std::free(target);
+      }
+    }
+    if (int refusal = WriteRefusal(host, old)) Fail(refusal, true, place);
+  } else if (errno != ENOENT) {
+    Fail(errno, true, place);
+  }
+
+  std::string folder = FolderOf(host);
+  std::string base = BaseOf(host);
+  std::string prefix = Join(folder, "." + base.substr(0, kTempBaseLength) + "." + std::to_string(getpid()) + ".");
+  std::string temp;
+  int descriptor = -1;
+  for (int attempt = 0; attempt < kTempNameTries && descriptor < 0; ++attempt) {
+    temp = prefix + std::to_string(attempt) + ".tmp";
+    descriptor = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno != EEXIST) Fail(Refined(errno, host), true, place);
+  }
+  if (descriptor < 0) Fail(EEXIST, true, place);
+  Descriptor file(descriptor);
+
+  auto failAndRemove = [&](int error) {
+    file.Close();
+    unlink(temp.c_str());
+    Fail(error, true, place);
+  };
+  if (exists) {
+    // Ownership is kept where the system allows it; the bits always are.
+    if (fchown(file.get(), old.st_uid, old.st_gid) != 0) {
+    }
+    if (fchmod(file.get(), old.st_mode & 07777) != 0) failAndRemove(errno);
+  }
+  if (int error = WriteAll(file.get(), bytes.data(), bytes.size())) failAndRemove(error);
+  if (fsync(file.get()) != 0) failAndRemove(errno);
+  if (int error = file.Close()) {
+    unlink(temp.c_str());
+    Fail(error, true, place);
+  }
+  if (rename(temp.c_str(), host.c_str()) != 0) {
+    int error = errno;
+    unlink(temp.c_str());
+    Fail(error, true, place);
+  }
+  if (!exists) RememberCreated(host);
+
+  Descriptor folderFile(OpenRetrying(FolderForCalls(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderFile.get() >= 0 && fsync(folderFile.get()) != 0 && errno != EINVAL && errno != EROFS) {
+    Fail(errno, true, place);
+  }
+}
+
+void FailNthWriteForTests(int n) { writesUntilFailure = n; }
+
+int FolderScansForTests() { return folderScans; }
+
+}  // namespace zolma
