@@ -14,7 +14,7 @@
 namespace zolma {
 namespace {
 
-constexpr std::string_view kReadPlace = "at reading ZOLMA.CFG";
+constexpr std::string_view kReadPlace = "LoadDoorTable";
 constexpr std::string_view kSavePrompt = "Do you wish to save this session (Y/n) ";
 constexpr int kSavePromptRow = 10;
 constexpr int kSaveFailureRow = 12;
