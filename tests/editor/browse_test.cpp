@@ -180,8 +180,9 @@ TEST(ReadCommand, BarPiecesAndTheirColours) {
     }
   }
   // What is typed there comes in the bar's last colour.
-  EXPECT_EQ(Cells(bench.console.screen(), 23, 69, 69), "q");
-  EXPECT_EQ(Attribute(bench.console.screen(), 23, 69), 12);
+  const Screen& typed = bench.device.waits().back().screen;
+  EXPECT_EQ(Cells(typed, 23, 69, 69), "q");
+  EXPECT_EQ(Attribute(typed, 23, 69), 12);
 }
 
 }  // namespace
