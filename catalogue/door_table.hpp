@@ -50,15 +50,20 @@ class DoorTable {
 
 // A door as a catalogue line of the current layout, with pathText in the
 // place of the PPE path. Shared by the save and the older-layout conversion.
+// Every field is written at its width (filled out with blanks on the right or
+// cut), so the line is always 80 characters with each field in its column.
 std::string CatalogueLine(const DoorEntry& door, std::string_view pathText);
 
-// A door read from a line of the current layout.
+// A door read from a line of the current layout. Fields that a short line
+// lacks, wholly or in part, are filled out with blanks on the right.
 DoorEntry DoorFromLine(std::string_view line);
 
-// Reads "zolma.cfg" of the current folder into slots 1 onward.
+// Reads "zolma.cfg" of the current folder into slots 1 onward, every line a
+// door (the table grows for a longer file); the slots after them are emptied.
 void LoadDoorTable(DoorTable& table);
 
-// Writes "zolma.cfg" of the current folder anew, without the deleted doors.
+// Writes "zolma.cfg" of the current folder anew, without the deleted doors,
+// through ReplaceFile: a failure leaves the old file whole.
 void SaveDoorTable(const DoorTable& table);
 
 }  // namespace zolma

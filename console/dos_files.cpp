@@ -213,8 +213,9 @@ std::string HostPath(std::string_view dosName) {
     while (end < dosName.size() && !IsSeparator(dosName[end])) ++end;
     std::string_view part = dosName.substr(position, end - position);
     position = end + 1;
-    if (part.empty()) continue;
-    if (part == "." || part == "..") {
+    // "a\.\b" is "a\b" whatever a is, so "." adds nothing to look up.
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
       path = Join(path, part);
     } else {
       path = Join(path, Spelling(path, part));

@@ -14,7 +14,8 @@ namespace zolma {
 // The host path of a DOS name: each part that matches an entry of its folder
 // (an exact match first, else the first match without regard to case) takes
 // that entry's spelling; parts that match nothing keep the spelling given.
-// Each folder is read at most once per run for these look-ups.
+// Each folder is read at most once per run for these look-ups. A name that
+// begins with "\" or "/" is absolute; "." and ".." mean what they mean.
 std::string HostPath(std::string_view dosName);
 
 // Whether anything (a file, a folder) stands under the name.
@@ -29,6 +30,8 @@ void ForgetFolderIndex();
 
 // The DOS message for an errno ("File not found", "Disk full", ...).
 // creating: the call created a file (EACCES then means "Path/File access error").
+// A folder opened as a file, and what DOS had no word for, is
+// "Path/File access error".
 std::string DosMessage(int error, bool creating);
 
 // What reading beyond the last item of a file reports.
@@ -84,7 +87,9 @@ std::string TextFileBytes(const std::vector<std::string>& lines);
 // Writes a file anew that may replace another: a new file in the same folder,
 // flushed to disk and renamed over the old one, so that a failure at any point
 // leaves the old file whole and no stray file behind. The new file keeps the
-// old one's permission bits and its name as spelled on disk.
+// old one's permission bits and its name as spelled on disk; a link keeps
+// pointing to it. A file without any write bit is read-only, as on DOS, and
+// is not replaced.
 void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place);
 
 // Test seam: the n-th write to the disk from now on fails (as on a full disk);

@@ -1,0 +1,270 @@
+#include "catalogue/door_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/dos_files.hpp"
+#include "console/run_failure.hpp"
+#include "support/temp_folder.hpp"
+
+namespace zolma {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+// A catalogue line built column by column, as the board's menu reads it.
+std::string Line(std::string description, std::string path, char category, char ppe, char highlight,
+                 std::string shortcut) {
+  description.resize(41, ' ');
+  path.resize(23, ' ');
+  shortcut.insert(0, 8 - shortcut.size(), ' ');
+  return description + "," + path + "," + category + "," + ppe + "," + highlight + "," + shortcut;
+}
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+const std::string kEmber = Line("Ember Knight", "C:\\PCB\\PPE\\EMBER\\", '1', '!', '*', "EMBER");
+const std::string kTraders = Line("Starport Traders", "", '2', ' ', '&', "TRADERS");
+const std::string kTrivia = Line("Midnight Trivia", "", ' ', ' ', ' ', "TRIVIA");
+
+std::string LoadedAndSaved(const std::string& bytes, int* doorCount = nullptr) {
+  WriteFileBytes("zolma.cfg", bytes);
+  DoorTable table;
+  LoadDoorTable(table);
+  if (doorCount != nullptr) *doorCount = table.doorCount;
+  SaveDoorTable(table);
+  return ReadFileBytes("zolma.cfg");
+}
+
+TEST(Catalogue, TheSampleBoardSavesUnchangedButForItsDeletedDoor) {
+  int catalogues = 0;
+  for (const auto& entry : fs::directory_iterator(ZOLMA_SOURCE_DIR "/examples/board")) {
+    if (entry.path().extension() != ".cfg") continue;
+    ++catalogues;
+    const std::string original = ReadFileBytes(entry.path().string());
+    std::string expected;
+    int lines = 0;
+    for (std::size_t start = 0; start < original.size();) {
+      std::size_t end = original.find("\r\n", start) + 2;
+      std::string line = original.substr(start, end - start);
+      ASSERT_EQ(line.size(), 82u) << entry.path() << " line " << lines + 1;
+      if (line.find("DELETED") == std::string::npos) expected += line;
+      ++lines;
+      start = end;
+    }
+    TempFolder folder;
+    int doorCount = 0;
+    EXPECT_EQ(LoadedAndSaved(original, &doorCount), expected) << entry.path();
+    EXPECT_EQ(doorCount, lines) << entry.path();
+  }
+  EXPECT_GT(catalogues, 0);
+}
+
+TEST(Catalogue, ASaveChangesOnlyWhatTheRulesSay) {
+  const std::string longLine = kTraders + "trailing text";
+  std::string lowerShortcut = kEmber;
+  lowerShortcut.replace(72, 8, "  emBer ");
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string saved;
+    int doorCount;
+  } cases[] = {
+      {"an empty file", "", "", 0},
+      {"lines kept as they are", Crlf({kEmber, kTraders, kTrivia}), Crlf({kEmber, kTraders, kTrivia}), 3},
+      {"a lower-case shortcut", Crlf({lowerShortcut}), Crlf({Line("Ember Knight", "C:\\PCB\\PPE\\EMBER\\", '1', '!',
+                                                                   '*', "  EMBER ")}),
+       1},
+      {"Y for a PPE", Crlf({Line("A", "", '1', 'Y', ' ', "A")}), Crlf({Line("A", "", '1', '!', ' ', "A")}), 1},
+      {"y for a PPE", Crlf({Line("A", "", '1', 'y', ' ', "A")}), Crlf({Line("A", "", '1', '!', ' ', "A")}), 1},
+      {"another PPE mark", Crlf({Line("A", "", '1', 'x', ' ', "A")}), Crlf({Line("A", "", '1', ' ', ' ', "A")}), 1},
+      {"a wrong highlight", Crlf({Line("A", "", '1', ' ', '#', "A")}), Crlf({Line("A", "", '1', ' ', ' ', "A")}), 1},
+      {"each right highlight",
+       Crlf({Line("A", "", '1', ' ', '*', "A"), Line("B", "", '1', ' ', '&', "B"), Line("C", "", '1', ' ', '^', "C")}),
+       Crlf({Line("A", "", '1', ' ', '*', "A"), Line("B", "", '1', ' ', '&', "B"), Line("C", "", '1', ' ', '^', "C")}),
+       3},
+      {"any category kept", Crlf({Line("A", "", 'x', ' ', ' ', "A"), Line("B", "", '0', ' ', ' ', "B")}),
+       Crlf({Line("A", "", 'x', ' ', ' ', "A"), Line("B", "", '0', ' ', ' ', "B")}), 2},
+      {"deleted in any case", Crlf({kEmber, Line("Recover deleted files", "", '1', ' ', ' ', "RECOVER"),
+                                    Line("Old door DeLeTeD", "", '1', ' ', ' ', "OLD"), kTrivia}),
+       Crlf({kEmber, kTrivia}), 4},
+      {"every door deleted", Crlf({Line("DELETED", "", '1', ' ', ' ', "A")}), "", 1},
+      {"a last line without its end", Crlf({kEmber}) + kTraders, Crlf({kEmber, kTraders}), 2},
+      {"lone LF ends", kEmber + "\n" + kTraders + "\n", Crlf({kEmber, kTraders}), 2},
+      {"text after column 80", Crlf({longLine}), Crlf({kTraders}), 1},
+      {"a short line filled out", Crlf({"Short door"}), Crlf({Line("Short door", "", ' ', ' ', ' ', "")}), 1},
+      {"a blank line", Crlf({kEmber, "", kTrivia}), Crlf({kEmber, Line("", "", ' ', ' ', ' ', ""), kTrivia}), 3},
+      {"a line cut in the path", Crlf({kEmber.substr(0, 50)}), Crlf({Line("Ember Knight", "C:\\PCB\\P", ' ', ' ', ' ',
+                                                                            "")}),
+       1},
+      {"a line cut in the shortcut", Crlf({kTraders.substr(0, 76)}),
+       Crlf({Line("Starport Traders", "", '2', ' ', '&', "") .substr(0, 72) + " TRA    "}), 1},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    int doorCount = -1;
+    EXPECT_EQ(LoadedAndSaved(c.file, &doorCount), c.saved) << c.name;
+    EXPECT_EQ(doorCount, c.doorCount) << c.name;
+  }
+}
+
+TEST(Catalogue, LoadedDoorsHoldTheirFieldsAtTheirWidths) {
+  std::string lowerShortcut = kEmber;
+  lowerShortcut.replace(72, 8, " a b c d");
+  struct Case {
+    std::string line;
+    DoorEntry door;
+  } cases[] = {
+      {kEmber,
+       {std::string("Ember Knight") + std::string(29, ' '), "C:\\PCB\\PPE\\EMBER\\      ", "1", "Y", "*",
+        "   EMBER"}},
+      {Line("A", "", '1', 'Y', ' ', "A"), {"A" + std::string(40, ' '), std::string(23, ' '), "1", "Y", " ", "       A"}},
+      {Line("A", "", '1', 'x', '%', "A"), {"A" + std::string(40, ' '), std::string(23, ' '), "1", "x", " ", "       A"}},
+      {lowerShortcut,
+       {std::string("Ember Knight") + std::string(29, ' '), "C:\\PCB\\PPE\\EMBER\\      ", "1", "Y", "*",
+        " A B C D"}},
+      {"", {std::string(41, ' '), std::string(23, ' '), " ", " ", " ", std::string(8, ' ')}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DoorFromLine(c.line), c.door) << c.line;
+}
+
+TEST(Catalogue, EveryFieldIsWrittenAtItsWidth) {
+  DoorEntry door{std::string(45, 'D'), "C:\\A\\", "12", "Y", "&", "TOOLONGNAME"};
+  std::string line = CatalogueLine(door, door.ppePath);
+  EXPECT_EQ(line, Line(std::string(41, 'D'), "C:\\A\\", '1', '!', '&', "TOOLONGN"));
+  DoorEntry blanks{"Door", "", "  ", "", "", ""};
+  EXPECT_EQ(CatalogueLine(blanks, std::string(23, ' ')), Line("Door", "", ' ', ' ', ' ', ""));
+  EXPECT_EQ(CatalogueLine(DoorFromLine(kEmber), std::string(23, ' ')),
+            Line("Ember Knight", "", '1', '!', '*', "EMBER"));
+}
+
+TEST(Catalogue, ALongCatalogueLosesNoLine) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 600; ++n) {
+    lines.push_back(Line("Door number " + std::to_string(n), n % 2 ? "C:\\PPE\\" + std::to_string(n) + "\\" : "",
+                         static_cast<char>('1' + n % 9), n % 2 ? '!' : ' ', "*&^ "[n % 4], "D" + std::to_string(n)));
+  }
+  TempFolder folder;
+  WriteFileBytes("zolma.cfg", Crlf(lines));
+  DoorTable table;
+  LoadDoorTable(table);
+  EXPECT_EQ(table.doorCount, 600);
+  EXPECT_GE(table.SlotCount(), 600);
+  EXPECT_EQ(CatalogueLine(table[600], table[600].ppePath), lines.back());
+  SaveDoorTable(table);
+  EXPECT_EQ(ReadFileBytes("zolma.cfg"), Crlf(lines));
+}
+
+TEST(Catalogue, ADeletedDoorRenumbersTheDoorsAfterIt) {
+  TempFolder folder;
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 5; ++n) lines.push_back(Line("Door " + std::to_string(n), "", '1', ' ', ' ', "D"));
+  WriteFileBytes("zolma.cfg", Crlf(lines));
+  DoorTable table;
+  LoadDoorTable(table);
+  table[2].description = "DELETED";
+  SaveDoorTable(table);
+  LoadDoorTable(table);
+  EXPECT_EQ(table.doorCount, 4);
+  EXPECT_EQ(ReadFileBytes("zolma.cfg"), Crlf({lines[0], lines[2], lines[3], lines[4]}));
+  EXPECT_EQ(table[2].description.substr(0, 6), "Door 3");
+}
+
+TEST(Catalogue, LoadingLeavesNoDoorOfAnEarlierTableBehind) {
+  TempFolder folder;
+  DoorTable table;
+  table.doorCount = 3;
+  for (int n = 1; n <= 3; ++n) table[n] = DoorFromLine(kEmber);
+  WriteFileBytes("zolma.cfg", Crlf({kTraders}));
+  LoadDoorTable(table);
+  EXPECT_EQ(table.doorCount, 1);
+  EXPECT_EQ(table[2], DoorEntry{});
+  EXPECT_EQ(table[3], DoorEntry{});
+}
+
+TEST(Catalogue, AnEmptyTableIsSavedAsAnEmptyFile) {
+  TempFolder folder;
+  SaveDoorTable(DoorTable{});
+  EXPECT_EQ(FolderNames(), Names{"zolma.cfg"});
+  EXPECT_EQ(ReadFileBytes("zolma.cfg"), "");
+}
+
+TEST(Catalogue, IsFoundAndSavedUnderItsSpellingOnDisk) {
+  TempFolder folder;
+  WriteFileBytes("ZOLMA.CFG", Crlf({kEmber, kTraders}));
+  DoorTable table;
+  LoadDoorTable(table);
+  EXPECT_EQ(table.doorCount, 2);
+  table[1].description = "Deleted";
+  SaveDoorTable(table);
+  EXPECT_EQ(FolderNames(), Names{"ZOLMA.CFG"});
+  EXPECT_EQ(ReadFileBytes("ZOLMA.CFG"), Crlf({kTraders}));
+}
+
+TEST(Catalogue, ASaveThatFailsPartWayLeavesTheOldCatalogueWhole) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 150; ++n) lines.push_back(Line("Door " + std::to_string(n), "", '1', ' ', ' ', "D"));
+  const std::string old = Crlf(lines);
+  TempFolder folder;
+  WriteFileBytes("zolma.cfg", old);
+  DoorTable table;
+  LoadDoorTable(table);
+  table[1].description = "deleted";
+  int failures = 0;
+  for (int n = 1;; ++n) {
+    FailNthWriteForTests(n);
+    std::string message;
+    try {
+      SaveDoorTable(table);
+    } catch (const RunFailure& failure) {
+      message = failure.message();
+    }
+    FailNthWriteForTests(0);
+    EXPECT_EQ(FolderNames(), Names{"zolma.cfg"}) << n;
+    if (message.empty()) break;
+    ++failures;
+    EXPECT_EQ(message, "Disk full") << n;
+    ASSERT_EQ(ReadFileBytes("zolma.cfg"), old) << n;
+  }
+  EXPECT_GT(failures, 1);
+  EXPECT_EQ(ReadFileBytes("zolma.cfg"), old.substr(82));
+}
+
+TEST(Catalogue, AReadOnlyCatalogueIsNotReplaced) {
+  TempFolder folder;
+  WriteFileBytes("zolma.cfg", Crlf({kEmber}));
+  fs::permissions("zolma.cfg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  DoorTable table;
+  LoadDoorTable(table);
+  table[1].description = "deleted";
+  try {
+    SaveDoorTable(table);
+    ADD_FAILURE() << "the save went through";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.message(), "Path/File access error");
+  }
+  EXPECT_EQ(ReadFileBytes("zolma.cfg"), Crlf({kEmber}));
+  EXPECT_EQ(FolderNames(), Names{"zolma.cfg"});
+}
+
+TEST(Catalogue, AMissingCatalogueCannotBeLoaded) {
+  TempFolder folder;
+  DoorTable table;
+  try {
+    LoadDoorTable(table);
+    ADD_FAILURE() << "loaded";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.message(), "File not found");
+  }
+}
+
+}  // namespace
+}  // namespace zolma

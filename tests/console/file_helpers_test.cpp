@@ -1,0 +1,193 @@
+#include "console/file_helpers.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/dos_files.hpp"
+#include "support/temp_folder.hpp"
+
+namespace zolma {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+// A date well before the test runs, with a part of a second, to tell a kept
+// date from the time of copying.
+constexpr timespec kOldDate = {981173106, 250000000};
+
+void SetModificationTime(const std::string& name, timespec when) {
+  const timespec times[2] = {when, when};
+  ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+}
+
+timespec ModificationTime(const std::string& name) {
+  struct stat status {};
+  EXPECT_EQ(stat(name.c_str(), &status), 0) << name;
+  return status.st_mtim;
+}
+
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  return bytes;
+}
+
+TEST(FileExists, TellsWhetherTheFileCanBeOpenedForReading) {
+  const std::string name79(79, 'a');
+  struct Case {
+    const char* name;
+    std::string query;
+    int result;
+  } cases[] = {
+      {"existing file", "zolma.cfg", -1},
+      {"another case", "ZOLMA.CFG", -1},
+      {"read-only file", "readonly.cfg", -1},
+      {"missing file", "missing.cfg", 0},
+      {"empty name", "", 0},
+      {"folder", "folder", 0},
+      {"pipe", "pipe", 0},
+      {"wildcards", "*.cfg", 0},
+      {"one-character wildcard", "zolma.cf?", 0},
+      {"a byte 0 ends the name", std::string("zolma.cfg\0junk", 14), -1},
+      {"a byte 0 first", std::string("\0zolma.cfg", 10), 0},
+      {"cut to 79 characters", name79 + "more", -1},
+      {"in a missing folder", "nowhere\\zolma.cfg", 0},
+  };
+  TempFolder folder;
+  WriteFileBytes("zolma.cfg", "x");
+  WriteFileBytes("readonly.cfg", "x");
+  fs::permissions("readonly.cfg", fs::perms::owner_read);
+  WriteFileBytes(name79, "x");
+  fs::create_directory("folder");
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  ForgetFolderIndex();
+  for (const Case& c : cases) EXPECT_EQ(FileExists(c.query), c.result) << c.name;
+}
+
+TEST(FileExists, AFileWithoutTheRightToReadIsNotThere) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads through permission bits";
+  TempFolder folder;
+  WriteFileBytes("zolma.cfg", "x");
+  fs::permissions("zolma.cfg", fs::perms::none);
+  EXPECT_EQ(FileExists("zolma.cfg"), 0);
+}
+
+TEST(CopyFile, CopiesBytesAndTheSourcesDate) {
+  struct Case {
+    std::size_t size;
+  } cases[] = {{0}, {1}, {2047}, {2048}, {2049}, {4096}, {10000}};
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::string bytes = Pattern(c.size);
+    WriteFileBytes("zolma.cfg", bytes);
+    SetModificationTime("zolma.cfg", kOldDate);
+    int code = -1;
+    EXPECT_EQ(CopyFile("zolma.cfg", "zolma.bak", code), 0) << c.size;
+    EXPECT_EQ(code, 0) << c.size;
+    EXPECT_EQ(ReadFileBytes("zolma.bak"), bytes) << c.size;
+    timespec copied = ModificationTime("zolma.bak");
+    EXPECT_EQ(copied.tv_sec, kOldDate.tv_sec) << c.size;
+    EXPECT_EQ(copied.tv_nsec, kOldDate.tv_nsec) << c.size;
+  }
+}
+
+TEST(CopyFile, ReportsDosErrorNumbers) {
+  const std::string destinationBefore = "an older backup, longer than the catalogue";
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string destination;
+    int code;
+    Names namesAfter;
+    std::string backupAfter;  // the bytes of "zolma.bak" afterwards, when it is there
+  } cases[] = {
+      {"onto an existing file", "zolma.cfg", "zolma.bak", 0, {"folder", "readonly.bak", "zolma.bak", "zolma.cfg"},
+       "catalogue"},
+      {"names without regard to case", "ZOLMA.CFG", "Zolma.Bak", 0,
+       {"folder", "readonly.bak", "zolma.bak", "zolma.cfg"}, "catalogue"},
+      {"missing source", "missing.cfg", "new.bak", 2, {"folder", "readonly.bak", "zolma.bak", "zolma.cfg"},
+       destinationBefore},
+      {"source in a missing folder", "nowhere\\zolma.cfg", "new.bak", 3,
+       {"folder", "readonly.bak", "zolma.bak", "zolma.cfg"}, destinationBefore},
+      {"empty source name", "", "new.bak", 2, {"folder", "readonly.bak", "zolma.bak", "zolma.cfg"},
+       destinationBefore},
+      {"empty destination name", "zolma.cfg", "", 2, {"folder", "readonly.bak", "zolma.bak", "zolma.cfg"},
+       destinationBefore},
+      {"source is a folder", "folder", "new.bak", 5, {"folder", "readonly.bak", "zolma.bak", "zolma.cfg"},
+       destinationBefore},
+      {"read-only destination", "zolma.cfg", "readonly.bak", 5, {"folder", "readonly.bak", "zolma.bak", "zolma.cfg"},
+       destinationBefore},
+      {"destination is a folder", "zolma.cfg", "folder", 5, {"folder", "readonly.bak", "zolma.bak", "zolma.cfg"},
+       destinationBefore},
+      {"destination in a missing folder", "zolma.cfg", "nowhere\\zolma.bak", 3,
+       {"folder", "readonly.bak", "zolma.bak", "zolma.cfg"}, destinationBefore},
+      {"onto itself", "zolma.cfg", "ZOLMA.CFG", 32, {"folder", "readonly.bak", "zolma.bak", "zolma.cfg"},
+       destinationBefore},
+      {"a new destination", "zolma.cfg", "other.bak", 0,
+       {"folder", "other.bak", "readonly.bak", "zolma.bak", "zolma.cfg"}, destinationBefore},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    WriteFileBytes("zolma.cfg", "catalogue");
+    WriteFileBytes("zolma.bak", destinationBefore);
+    WriteFileBytes("readonly.bak", destinationBefore);
+    fs::permissions("readonly.bak", fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directory("folder");
+    ForgetFolderIndex();
+    int code = -1;
+    EXPECT_EQ(CopyFile(c.source, c.destination, code), c.code) << c.name;
+    EXPECT_EQ(code, c.code) << c.name;
+    EXPECT_EQ(FolderNames(), c.namesAfter) << c.name;
+    EXPECT_EQ(ReadFileBytes("zolma.cfg"), "catalogue") << c.name;
+    EXPECT_EQ(ReadFileBytes("zolma.bak"), c.backupAfter) << c.name;
+    EXPECT_EQ(ReadFileBytes("readonly.bak"), destinationBefore) << c.name;
+  }
+}
+
+TEST(CopyFile, ADiskThatFillsUpEndsTheCopyWithDiskFull) {
+  struct Case {
+    int failingWrite;
+    std::size_t keptBytes;
+  } cases[] = {{1, 0}, {2, 2048}, {3, 4096}};
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::string bytes = Pattern(5000);
+    WriteFileBytes("zolma.cfg", bytes);
+    FailNthWriteForTests(c.failingWrite);
+    int code = 0;
+    EXPECT_EQ(CopyFile("zolma.cfg", "zolma.bak", code), 39) << c.failingWrite;
+    FailNthWriteForTests(0);
+    EXPECT_EQ(ReadFileBytes("zolma.bak"), bytes.substr(0, c.keptBytes)) << c.failingWrite;
+    EXPECT_EQ(ReadFileBytes("zolma.cfg"), bytes);
+  }
+}
+
+TEST(CopyFile, UsesAtMost79CharactersOfANameAndStopsAtAByte0) {
+  TempFolder folder;
+  const std::string name79(79, 'b');
+  WriteFileBytes("zolma.cfg", "catalogue");
+  int code = -1;
+  EXPECT_EQ(CopyFile(std::string("zolma.cfg\0ignored", 17), name79 + "cut", code), 0);
+  EXPECT_EQ(FolderNames(), (Names{name79, "zolma.cfg"}));
+  EXPECT_EQ(CopyFile("zolma.cfg", std::string("\0zolma.bak", 10), code), 2);
+}
+
+TEST(CopyFile, AnUnreadableSourceIsAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads through permission bits";
+  TempFolder folder;
+  WriteFileBytes("zolma.cfg", "x");
+  fs::permissions("zolma.cfg", fs::perms::none);
+  int code = 0;
+  EXPECT_EQ(CopyFile("zolma.cfg", "zolma.bak", code), 5);
+  EXPECT_EQ(FolderNames(), Names{"zolma.cfg"});
+}
+
+}  // namespace
+}  // namespace zolma
