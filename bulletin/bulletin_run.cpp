@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "bulletin/command_line.hpp"
@@ -17,7 +16,6 @@ namespace {
 
 constexpr char kLoadDoorNames[] = "LoadDoorNames";
 constexpr int kUsageTop = 10;
-constexpr std::size_t kDateLength = 8;
 
 constexpr int kBlack = 0;
 constexpr int kLightGrey = 7;
@@ -49,12 +47,6 @@ void LoadDoorNames(BulletinTable& table) {
     row.doorName = line.substr(0, std::min<std::size_t>(line.size(), kDescriptionWidth));
     table.rows.push_back(std::move(row));
   }
-}
-
-float UsageCount(std::string_view item) {
-  if (item.size() <= kDateLength) return 0;
-  constexpr double kLargest = std::numeric_limits<float>::max();
-  return static_cast<float>(std::clamp(TextValue(item.substr(kDateLength)), -kLargest, kLargest));
 }
 
 BulletinRun::BulletinRun(TextConsole& console, std::string commandText)
@@ -96,7 +88,7 @@ void BulletinRun::ReadUsage() {
     std::string found = FindOrdinaryFile(StatsFileName(statsDir_, number));
     if (!found.empty()) {
       std::string item = ReadStatsItem(found);
-      row.lastUsedText = LastUsedField(std::string_view(item).substr(0, std::min(item.size(), kDateLength)));
+      row.lastUsedText = LastUsedField(UsageDate(item));
       row.timesText = TimesField(UsageCount(item));
     }
     console_.PrintText(row.doorName);

@@ -14,10 +14,6 @@ namespace zolma {
 // current folder; every line is a door, an empty one too.
 void LoadDoorNames(BulletinTable& table);
 
-// The count a usage item gives from its ninth character on, as a single
-// held at the largest single of its sign.
-float UsageCount(std::string_view item);
-
 class BulletinRun {
  public:
   BulletinRun(TextConsole& console, std::string commandText);

@@ -1,7 +1,11 @@
 #include "bulletin/usage_file.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "console/dos_files.hpp"
 #include "console/run_failure.hpp"
+#include "console/text_rules.hpp"
 
 namespace zolma {
 
@@ -12,6 +16,7 @@ constexpr unsigned char kTab = '\t';
 constexpr unsigned char kQuote = '"';
 constexpr unsigned char kEndOfText = 26;
 constexpr int kNumberDigits = 3;
+constexpr std::size_t kDateLength = 8;
 constexpr char kReadStatsItem[] = "ReadStatsItem";
 
 }  // namespace
@@ -61,6 +66,14 @@ std::optional<std::string> FirstUsageItem(std::string_view bytes) {
   }
   if (!scanner.End()) return std::nullopt;
   return scanner.item();
+}
+
+std::string_view UsageDate(std::string_view item) { return item.substr(0, kDateLength); }
+
+float UsageCount(std::string_view item) {
+  if (item.size() <= kDateLength) return 0;
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(TextValue(item.substr(kDateLength)), -kLargest, kLargest));
 }
 
 std::string StatsFileName(std::string_view statsDir, int doorNumber) {

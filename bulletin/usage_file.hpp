@@ -37,6 +37,13 @@ class UsageItemScanner {
 // when the file has none.
 std::optional<std::string> FirstUsageItem(std::string_view bytes);
 
+// Characters 1 to 8 of a usage item, fewer when it is shorter.
+std::string_view UsageDate(std::string_view item);
+
+// The number a usage item holds from its ninth character on, 0 when none,
+// as a single held at the largest single of its sign (never an infinity).
+float UsageCount(std::string_view item);
+
 // The usage file of a door: statsDir, the number with leading zeros to three
 // digits (all its digits above 999), ".lst".
 std::string StatsFileName(std::string_view statsDir, int doorNumber);

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cfloat>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -195,26 +194,6 @@ TEST_F(BulletinRunTest, DoorLinesWithAndWithoutUsageData) {
       DoorLine(" 12", Pad("Tab Only", 41), gap, gap + "       0"),
   };
   EXPECT_EQ(DoorLines(ReadFileBytes("BLT9")), expected);
-}
-
-TEST_F(BulletinRunTest, CountsBeyondASingleAreHeldAtTheLargestSingle) {
-  struct Case {
-    std::string item;
-    float count;
-  };
-  const Case cases[] = {
-      {"01-15-96 23", 23},
-      {"01-15-96", 0},
-      {"01-15", 0},
-      {"01-15-9623", 23},
-      {"01-15-96 no count", 0},
-      {"01-15-96  1 2", 12},
-      {"01-15-96 &H1F", 31},
-      {"01-15-96 1E40", FLT_MAX},
-      {"01-15-96 -1E40", -FLT_MAX},
-      {"01-15-96 1D400", FLT_MAX},
-  };
-  for (const Case& c : cases) EXPECT_EQ(UsageCount(c.item), c.count) << c.item;
 }
 
 TEST_F(BulletinRunTest, DoorNamesShowInWhiteBelowTheBannerUntilAFailure) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,29 @@ TEST(FirstUsageItem, FollowsTheItemRule) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FirstUsageItem(c.bytes), c.item) << c.what;
+  }
+}
+
+TEST(UsageItemParts, DateIsTheFirstEightCountTheRest) {
+  struct Case {
+    std::string item;
+    float count;
+  };
+  const Case cases[] = {
+      {"01-15-96 23", 23},
+      {"01-15-96", 0},
+      {"01-15", 0},
+      {"01-15-9623", 23},
+      {"01-15-96 no count", 0},
+      {"01-15-96  1 2", 12},
+      {"01-15-96 &H1F", 31},
+      {"01-15-96 1E40", FLT_MAX},
+      {"01-15-96 -1E40", -FLT_MAX},
+      {"01-15-96 1D400", FLT_MAX},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UsageCount(c.item), c.count) << c.item;
+    EXPECT_EQ(UsageDate(c.item), c.item.substr(0, 8)) << c.item;
   }
 }
 
