@@ -57,7 +57,7 @@ TEST(FirstUsageItem, FollowsTheItemRule) {
   }
 }
 
-TEST(UsageItemParts, DateIsTheFirstEightCountTheRest) {
+TEST(UsageCount, FromTheNinthCharacterHeldWithinASingle) {
   struct Case {
     std::string item;
     float count;
@@ -74,10 +74,7 @@ TEST(UsageItemParts, DateIsTheFirstEightCountTheRest) {
       {"01-15-96 -1E40", -FLT_MAX},
       {"01-15-96 1D400", FLT_MAX},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(UsageCount(c.item), c.count) << c.item;
-    EXPECT_EQ(UsageDate(c.item), c.item.substr(0, 8)) << c.item;
-  }
+  for (const Case& c : cases) EXPECT_EQ(UsageCount(c.item), c.count) << c.item;
 }
 
 TEST(StatsFileName, NumberWithThreeDigitsAtLeast) {
