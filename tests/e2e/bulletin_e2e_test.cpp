@@ -145,6 +145,8 @@ TEST_F(BulletinEndToEnd, ExitStatusAndMessageOfEachEnd) {
        "Path not found in module ZOLMABLT"},
       {"read-only bulletin", [](const std::string& b) { chmod((b + "/BLT9").c_str(), 0444); }, {"PPE", "BLT9"}, 255,
        "Path/File access error in module ZOLMABLT"},
+      {"bulletin is a folder", [](const std::string& b) { fs::create_directories(b + "/GEN/BLT9"); },
+       {"PPE", "gen/blt9"}, 255, "Path/File access error in module ZOLMABLT"},
       {"usage folder missing", [](const std::string&) {}, {"NOWHERE", "NEW"}, 0, "Bye!"},
   };
   for (const Case& c : cases) {
