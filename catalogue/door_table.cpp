@@ -1,9 +1,9 @@
 #include "catalogue/door_table.hpp"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "console/dos_files.hpp"
+#include "console/text_rules.hpp"
 
 namespace zolma {
 
@@ -11,14 +11,6 @@ namespace {
 
 constexpr char kSaveTable[] = "SaveDoorTable";
 constexpr char kLoadTable[] = "LoadDoorTable";
-
-std::string UpperLetters(std::string_view s) {
-  std::string upper(s);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 // The characters of the line in columns first to first + width - 1, as many
 // as the line holds, filled out with blanks to the width.
@@ -40,21 +32,14 @@ bool IsHighlight(std::string_view highlight) {
   return highlight == "*" || highlight == "&" || highlight == "^" || highlight == " ";
 }
 
-std::string Trimmed(std::string_view s) {
-  std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  std::size_t last = s.find_last_not_of(' ');
-  return std::string(s.substr(first, last - first + 1));
-}
-
 }  // namespace
 
 bool IsDeleted(const DoorEntry& door) {
-  return UpperLetters(door.description).find("DELETED") != std::string::npos;
+  return UpperCase(door.description).find("DELETED") != std::string::npos;
 }
 
 std::string CatalogueLine(const DoorEntry& door, std::string_view pathText) {
-  std::string category = Trimmed(door.category);
+  std::string category = TrimLeft(TrimRight(door.category));
   if (category.empty()) category = " ";
   std::string line = Fitted(door.description, kDescriptionWidth);
   line += ',';
@@ -62,7 +47,7 @@ std::string CatalogueLine(const DoorEntry& door, std::string_view pathText) {
   line += ',';
   line += Fitted(category, 1);
   line += ',';
-  line += UpperLetters(door.ppeFlag) == "Y" ? '!' : ' ';
+  line += UpperCase(door.ppeFlag) == "Y" ? '!' : ' ';
   line += ',';
   line += IsHighlight(door.highlight) ? door.highlight : " ";
   line += ',';
@@ -79,7 +64,7 @@ DoorEntry DoorFromLine(std::string_view line) {
   if (door.ppeFlag == "!") door.ppeFlag = "Y";
   door.highlight = Columns(line, 71, 1);
   if (!IsHighlight(door.highlight)) door.highlight = " ";
-  door.shortcut = UpperLetters(Columns(line, 73, kShortcutWidth));
+  door.shortcut = UpperCase(Columns(line, 73, kShortcutWidth));
   return door;
 }
 

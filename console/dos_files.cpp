@@ -474,9 +474,9 @@ void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_v
     Fail(error, true, place);
   };
   if (exists) {
-    // Ownership is kept where the system allows it; the bits always are.
-    if (fchown(file.get(), old.st_uid, old.st_gid) != 0) {
-    }
+    // Ownership is kept where the system allows it (the superuser saving the
+    // board's file); otherwise the new file is the saver's, with the old bits.
+    [[maybe_unused]] int ownerKept = fchown(file.get(), old.st_uid, old.st_gid);
     if (fchmod(file.get(), old.st_mode & 07777) != 0) failAndRemove(errno);
   }
   if (int error = WriteAll(file.get(), bytes.data(), bytes.size())) failAndRemove(error);

@@ -24,8 +24,8 @@ constexpr std::size_t kKeptDigits = 800;
 // the position of the decimal point is added.
 constexpr std::int64_t kExponentCap = 1'000'000'000;
 
-// A leading digit at 10^310 is beyond every double; one below 10^-330 is
-// below half the smallest one.
+// With an exponent above these, 0.digits x 10^exponent is beyond every
+// double; below them, it is less than half the smallest one.
 constexpr std::int64_t kOverflowExponent = 310;
 constexpr std::int64_t kUnderflowExponent = -330;
 
@@ -240,25 +240,27 @@ std::string NumberText(float x) {
   // x = digits x 10^e, with n digits
   const int n = static_cast<int>(digits.size());
   const int e = leadExponent - n + 1;
+  const std::string_view digitView(digits);
   std::string text = x < 0 ? "-" : " ";
   if (e >= -7 && e <= 7 && n + e <= 7) {
     const int whole = n + e;
     if (e >= 0) {
-      text += digits + std::string(static_cast<std::size_t>(e), '0');
+      text.append(digitView).append(static_cast<std::size_t>(e), '0');
     } else if (whole > 0) {
-      text += digits.substr(0, static_cast<std::size_t>(whole)) + "." +
-              digits.substr(static_cast<std::size_t>(whole));
+      text.append(digitView.substr(0, static_cast<std::size_t>(whole)))
+          .append(1, '.')
+          .append(digitView.substr(static_cast<std::size_t>(whole)));
     } else {
-      text += "." + std::string(static_cast<std::size_t>(-whole), '0') + digits;
+      text.append(1, '.').append(static_cast<std::size_t>(-whole), '0').append(digitView);
     }
     return text;
   }
-  text += digits[0];
-  if (n > 1) text += "." + digits.substr(1);
-  text += leadExponent < 0 ? "E-" : "E+";
+  text.append(1, digits[0]);
+  if (n > 1) text.append(1, '.').append(digitView.substr(1));
+  text.append(leadExponent < 0 ? "E-" : "E+");
   const int magnitude = std::abs(leadExponent);
-  if (magnitude < 10) text += '0';
-  text += std::to_string(magnitude);
+  if (magnitude < 10) text.append(1, '0');
+  text.append(std::to_string(magnitude));
   return text;
 }
 

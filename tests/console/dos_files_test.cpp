@@ -360,6 +360,18 @@ TEST(ReplaceFile, KeepsTheOldFilesBitsAndSpelling) {
   umask(savedMask);
 }
 
+TEST(ReplaceFile, TheSuperuserKeepsTheBoardsOwnership) {
+  if (!IsRoot()) GTEST_SKIP() << "only the superuser can give a file away";
+  TempFolder folder;
+  WriteFileBytes("zolma.cfg", "old\r\n");
+  ASSERT_EQ(chown("zolma.cfg", 65534, 65534), 0);
+  ReplaceFile("zolma.cfg", "new\r\n", "test");
+  struct stat status {};
+  ASSERT_EQ(stat("zolma.cfg", &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 65534u);
+}
+
 TEST(ReplaceFile, ReplacesWhatALinkPointsToAndKeepsTheLink) {
   TempFolder folder;
   WriteFileBytes("shared/zolma.cfg", "old\r\n");

@@ -17,7 +17,12 @@ constexpr double kLargestDouble = std::numeric_limits<double>::max();
 constexpr float kLargestFloat = std::numeric_limits<float>::max();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-std::string Times(std::size_t count, char c) { return std::string(count, c); }
+// A text with a long run of one character: head, count times c, tail.
+std::string WithRun(std::string_view head, std::size_t count, char c, std::string_view tail = "") {
+  std::string text(head);
+  text.append(count, c).append(tail);
+  return text;
+}
 
 TEST(NumberText, WritesSevenSignificantDigitsInPlainOrENotation) {
   struct Case {
@@ -129,10 +134,10 @@ TEST(NumberScan, ReadsTheNumberSyntaxAndStopsBehindIt) {
       {"&H3FFFFFFFFFFFFF", true, std::ldexp(1.0, 54), 16},
       {"&H20000000000001", true, std::ldexp(1.0, 53), 16},
       {"&H20000000000003", true, std::ldexp(1.0, 53) + 4, 16},
-      {"&H" + Times(300, '0') + "1", true, 1, 303},
-      {"&H1" + Times(256, '0'), true, kLargestDouble, 259},
-      {"&H" + Times(300, 'F'), true, kLargestDouble, 302},
-      {"&O" + Times(400, '7'), true, kLargestDouble, 402},
+      {WithRun("&H", 300, '0', "1"), true, 1, 303},
+      {WithRun("&H1", 256, '0'), true, kLargestDouble, 259},
+      {WithRun("&H", 300, 'F'), true, kLargestDouble, 302},
+      {WithRun("&O", 400, '7'), true, kLargestDouble, 402},
       {"1E400", true, kLargestDouble, 5},
       {"-1E400", true, -kLargestDouble, 6},
       {"1E99999999999", true, kLargestDouble, 13},
@@ -145,16 +150,16 @@ TEST(NumberScan, ReadsTheNumberSyntaxAndStopsBehindIt) {
       {"4.9E-324", true, std::numeric_limits<double>::denorm_min(), 8},
       {"1.7976931348623157E308", true, kLargestDouble, 22},
       {"1.7976931348623159E308", true, kLargestDouble, 22},
-      {Times(400, '9'), true, kLargestDouble, 400},
-      {"1" + Times(300, '0'), true, 1e300, 301},
-      {"0." + Times(5000, '0') + "1E5001", true, 1, 5008},
-      {"1" + Times(5000, '0') + "E-5000", true, 1, 5007},
-      {"1" + Times(100000, '0') + "E-100000", true, 1, 100009},
-      {Times(5000, '0') + "3", true, 3, 5001},
+      {WithRun("", 400, '9'), true, kLargestDouble, 400},
+      {WithRun("1", 300, '0'), true, 1e300, 301},
+      {WithRun("0.", 5000, '0', "1E5001"), true, 1, 5008},
+      {WithRun("1", 5000, '0', "E-5000"), true, 1, 5007},
+      {WithRun("1", 100000, '0', "E-100000"), true, 1, 100009},
+      {WithRun("", 5000, '0', "3"), true, 3, 5001},
       // digits far behind the first hundreds still decide a halfway case
       {halfwayAboveOne, true, 1, halfwayAboveOne.size()},
-      {halfwayAboveOne + Times(1000, '0'), true, 1, halfwayAboveOne.size() + 1000},
-      {halfwayAboveOne + Times(1000, '0') + "1", true, nextAboveOne, halfwayAboveOne.size() + 1001},
+      {WithRun(halfwayAboveOne, 1000, '0'), true, 1, halfwayAboveOne.size() + 1000},
+      {WithRun(halfwayAboveOne, 1000, '0', "1"), true, nextAboveOne, halfwayAboveOne.size() + 1001},
       {"-0", true, 0, 2},
       {"-1E-400", true, 0, 7},
       {"", false, 0, 0},
@@ -227,7 +232,7 @@ TEST(NumberText, ReadsBackAsTheSameFloatWhenSevenDigitsHoldIt) {
   for (int trial = 0; trial < 50000; ++trial) {
     std::string decimal(1, static_cast<char>('1' + digit(random) % 9));
     for (int i = digitCount(random); i > 1; --i) decimal += static_cast<char>('0' + digit(random));
-    decimal += "e" + std::to_string(exponent(random));
+    decimal.append(1, 'e').append(std::to_string(exponent(random)));
     float x = 0;
     const auto [end, error] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), x);
     if (error != std::errc() || x == 0 || IsPowerOfTwo(x)) continue;
