@@ -1,9 +1,12 @@
 // The real editor killed at random moments of a save: whenever it dies,
 // "zolma.cfg" is the old catalogue or the new one, byte for byte, and the
-// backup is whole. ZOLMA_KILLS sets how many kills (200 unless given).
+// backup is whole; a signal that the editor can catch leaves no unfinished
+// new file either. ZOLMA_KILLS sets how many kills by SIGKILL (200 unless
+// given); the other signals get a quarter of that each.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -63,7 +66,7 @@ bool IsSaveTemporary(const std::string& name) {
   return name.starts_with(".zolma.cfg.") && name.ends_with(".tmp");
 }
 
-TEST(KilledDuringSave, CatalogueIsAlwaysOldOrNew) {
+void KillDuringSaves(int signalNumber, int kills) {
   TempFolder folder;
   const std::string old = OldCatalogue();
   const std::string saved = testing::SampleCatalogue(kDoors);
@@ -90,7 +93,6 @@ TEST(KilledDuringSave, CatalogueIsAlwaysOldOrNew) {
 
   std::mt19937 random(20261222);
   std::uniform_int_distribution<long long> delays(0, std::chrono::nanoseconds(saveTime).count() * 2);
-  const int kills = Kills();
   int oldSeen = 0;
   int newSeen = 0;
   int temporariesLeft = 0;
@@ -102,7 +104,7 @@ TEST(KilledDuringSave, CatalogueIsAlwaysOldOrNew) {
     ASSERT_TRUE(session);
     session->Send("\r");
     WaitFor(std::chrono::nanoseconds(delays(random)));
-    session->Signal(SIGKILL);
+    session->Signal(signalNumber);
     ASSERT_TRUE(session->WaitForExit());
 
     const std::string now = ReadFileBytes("zolma.cfg");
@@ -117,12 +119,25 @@ TEST(KilledDuringSave, CatalogueIsAlwaysOldOrNew) {
     for (const std::string& name : FolderNames()) {
       if (name == "zolma.cfg" || name == "zolma.bak") continue;
       EXPECT_TRUE(IsSaveTemporary(name)) << name;
+      EXPECT_EQ(signalNumber, SIGKILL) << name << " left behind";
       ++temporariesLeft;
     }
   }
-  std::cout << kills << " kills, save of " << std::chrono::duration<double, std::milli>(saveTime).count()
+  std::cout << kills << " kills by signal " << signalNumber << ", save of " << std::chrono::duration<double, std::milli>(saveTime).count()
             << " ms: " << oldSeen << " old, " << newSeen << " new, " << (kills - oldSeen - newSeen)
             << " other; unfinished new files left by the kill: " << temporariesLeft << "\n";
+}
+
+TEST(KilledDuringSave, CatalogueIsAlwaysOldOrNew) {
+  struct Case {
+    int signalNumber;
+    int share;  // of the kills, in quarters
+  };
+  const Case cases[] = {{SIGKILL, 4}, {SIGTERM, 1}, {SIGHUP, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.signalNumber));
+    KillDuringSaves(c.signalNumber, std::max(1, Kills() * c.share / 4));
+  }
 }
 
 }  // namespace
