@@ -53,13 +53,20 @@ class EditorOnTerminal : public ::testing::Test {
     original = ReadFileBytes(board + "/zolma.cfg");
   }
 
+  PtyOptions EditorOptions() const {
+    PtyOptions options;
+    options.argv = {ZOLMAED3_PATH};
+    options.cwd = board;
+    return options;
+  }
+
   TempFolder folder;
   std::string board;
   std::string original;
 };
 
 TEST_F(EditorOnTerminal, BrowseAddChangeDeleteInsertAndSave) {
-  PtySession session(PtyOptions{{ZOLMAED3_PATH}, {}, board});
+  PtySession session(EditorOptions());
   const std::vector<std::string> doors = Lines(original);
   ASSERT_EQ(doors.size(), 21u);
 
@@ -159,7 +166,7 @@ TEST_F(EditorOnTerminal, BrowseAddChangeDeleteInsertAndSave) {
 }
 
 TEST_F(EditorOnTerminal, DeclinedSaveKeepsTheCatalogue) {
-  PtySession session(PtyOptions{{ZOLMAED3_PATH}, {}, board});
+  PtySession session(EditorOptions());
   ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return BarAfterDoor(s, 15); }))
       << session.screen().Dump();
   session.Send("d\r1\r");
@@ -176,7 +183,7 @@ TEST_F(EditorOnTerminal, DeclinedSaveKeepsTheCatalogue) {
 }
 
 TEST_F(EditorOnTerminal, CtrlCSavesNothingAndGivesTheTerminalBack) {
-  PtySession session(PtyOptions{{ZOLMAED3_PATH}, {}, board});
+  PtySession session(EditorOptions());
   ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return BarAfterDoor(s, 15); }))
       << session.screen().Dump();
   session.Send("d\r1\r");
