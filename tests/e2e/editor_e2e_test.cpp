@@ -13,6 +13,13 @@
 namespace zolma {
 namespace {
 
+PtyOptions EditorIn(const std::string& board) {
+  PtyOptions options;
+  options.argv = {ZOLMAED3_PATH};
+  options.cwd = board;
+  return options;
+}
+
 constexpr std::string_view kBar = "Enter A)dd, C)hange, D)elete, I)nsert, Q)uit or <ENTER> for More ? ";
 
 std::string Padded(std::string text, std::size_t width) {
@@ -53,20 +60,13 @@ class EditorOnTerminal : public ::testing::Test {
     original = ReadFileBytes(board + "/zolma.cfg");
   }
 
-  PtyOptions EditorOptions() const {
-    PtyOptions options;
-    options.argv = {ZOLMAED3_PATH};
-    options.cwd = board;
-    return options;
-  }
-
   TempFolder folder;
   std::string board;
   std::string original;
 };
 
 TEST_F(EditorOnTerminal, BrowseAddChangeDeleteInsertAndSave) {
-  PtySession session(EditorOptions());
+  PtySession session(EditorIn(board));
   const std::vector<std::string> doors = Lines(original);
   ASSERT_EQ(doors.size(), 21u);
 
@@ -166,7 +166,7 @@ TEST_F(EditorOnTerminal, BrowseAddChangeDeleteInsertAndSave) {
 }
 
 TEST_F(EditorOnTerminal, DeclinedSaveKeepsTheCatalogue) {
-  PtySession session(EditorOptions());
+  PtySession session(EditorIn(board));
   ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return BarAfterDoor(s, 15); }))
       << session.screen().Dump();
   session.Send("d\r1\r");
@@ -183,7 +183,7 @@ TEST_F(EditorOnTerminal, DeclinedSaveKeepsTheCatalogue) {
 }
 
 TEST_F(EditorOnTerminal, CtrlCSavesNothingAndGivesTheTerminalBack) {
-  PtySession session(EditorOptions());
+  PtySession session(EditorIn(board));
   ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return BarAfterDoor(s, 15); }))
       << session.screen().Dump();
   session.Send("d\r1\r");
