@@ -360,5 +360,20 @@ TEST(LineEditor, ShorteningAWrappedLineBlanksItsNextRowButDoesNotScrollBack) {
   EXPECT_EQ(console.screen().RowText(24), Padded(""));
 }
 
+TEST(LineEditor, ALineTypedOnRow25GoesOnAtRow24AndKeepsItsCells) {
+  ScriptedDevice device;
+  device.Type("abcd");
+  device.Press(kBackspaceKey);
+  device.Press(kBackspaceKey);
+  device.Type("xy\n");
+  TextConsole console(device);
+  console.ClearScreen();
+  console.Locate(25, 78);
+  EXPECT_EQ(console.InputLine(""), "abxy");
+  EXPECT_EQ(console.screen().RowText(25).substr(77), "abx");
+  EXPECT_EQ(console.screen().RowText(23), Padded("y"));
+  EXPECT_EQ(console.screen().RowText(24), Padded(""));
+}
+
 }  // namespace
 }  // namespace zolma
