@@ -27,7 +27,8 @@ install(FILES ${zolma_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(zolma_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/zolma)
 install(FILES README.md DESTINATION ${zolma_doc_dir})
-install(DIRECTORY examples/board DESTINATION ${zolma_doc_dir}/examples)
+install(DIRECTORY examples/board DESTINATION ${zolma_doc_dir}/examples
+  PATTERN .gitattributes EXCLUDE)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zolma)
