@@ -1,6 +1,10 @@
-#include <cstdio>
+#include "bulletin/bulletin_run.hpp"
+#include "bulletin/command_line.hpp"
+#include "console/host_program.hpp"
 
-int main() {
-  std::puts("zolmablt: the bulletin generator is not built yet");
-  return 0;
+int main(int argc, char* argv[]) {
+  const std::string commandText = zolma::CommandText(argc, argv);
+  return zolma::RunOnHost("ZOLMABLT", [&](zolma::TextConsole& console) {
+    return zolma::BulletinRun(console, commandText).Run();
+  });
 }

@@ -5,8 +5,10 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zolma {
+
 
 class RunFailure : public std::runtime_error {
  public:
@@ -19,5 +21,13 @@ class RunFailure : public std::runtime_error {
   std::string message_;
   std::string place_;
 };
+
+inline constexpr int kFailureExitStatus = 255;
+inline constexpr int kBreakExitStatus = 130;  // as after Ctrl+C, so no script takes it for success
+inline constexpr std::string_view kReturnToSystem = "Hit any key to return to system";
+
+// The report's line: "Permission denied in module ZOLMAED3 at reading ZOLMA.CFG"
+// (the program's name in capitals; no " at ..." when the thrower named no place).
+std::string FailureReportLine(const RunFailure& failure, std::string_view programName);
 
 }  // namespace zolma

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console_device.hpp"
 #include "console/screen.hpp"
@@ -62,12 +64,47 @@ class TextConsole {
   ConsoleDevice& device() { return device_; }
 
  private:
+  struct Place {
+    int row;
+    int column;
+  };
+
+  bool PutCharacter(std::uint8_t character);  // true when the text area scrolled
+  void PutText(std::string_view text);
+  bool Newline();  // true when the text area scrolled
+  void ScrollTextArea();
+  void FlushEcho();
+  void ShowFrame(const CursorView& cursor);
+  void ShowHidden();
+  [[noreturn]] void Break();
+
+  std::string AskLine(std::string_view prompt, bool questionMark);
+  void RejectAnswer(bool overflow);
+  std::string ReadLine();
+  void DrawLine(const std::string& text);
+  Place LineEnd() const;
+  CursorView EditCursor(std::size_t position) const;
+  void EchoLine(const std::string& text);
+
   ConsoleDevice& device_;
   Screen screen_;
   int row_ = 1;
   int column_ = 1;
   std::uint8_t attribute_ = kStartAttribute;
   bool insertMode_ = false;
+
+  // Cursor output waiting to go to the device's CursorText; the line editor's
+  // own drawing is kept out of it, and the accepted line goes in once.
+  std::string echo_;
+  bool echoing_ = true;
+
+  // The line being typed: where entry began and the cell of each character.
+  Place lineStart_{1, 1};
+  std::vector<Place> linePlaces_;
+
+  // What the device was shown last, so that an unchanged screen is not sent again.
+  std::optional<Screen> shownScreen_;
+  CursorView shownCursor_;
 };
 
 }  // namespace zolma

@@ -1,6 +1,9 @@
-#include <cstdio>
+#include "console/host_program.hpp"
+#include "editor/door_editor.hpp"
 
 int main() {
-  std::puts("zolmaed3: the editor is not built yet");
-  return 0;
+  return zolma::RunOnHost("ZOLMAED3", [](zolma::TextConsole& console) {
+    zolma::DoorEditor editor(console);
+    return editor.Run();
+  });
 }

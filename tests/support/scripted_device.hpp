@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,9 @@ class ScriptedDevice : public ConsoleDevice {
   // Each byte is one key; "\n" is typed as Enter (13).
   void Type(std::string_view typed);
   void Press(Key key);
+  // Keys that come only after the program has dropped the keys typed so far
+  // (DropTypedKeys keeps them), as an answer to "Hit any key" does.
+  void TypeLater(std::string_view typed);
 
   void Show(const Screen& screen, const CursorView& cursor) override;
   void CursorText(std::string_view text) override;
@@ -45,6 +49,7 @@ class ScriptedDevice : public ConsoleDevice {
 
  private:
   std::deque<Key> keys_;
+  std::optional<std::size_t> laterFrom_;  // index of the first key typed later
   std::vector<Frame> frames_;
   std::string cursorText_;
   int beeps_ = 0;

@@ -1,0 +1,76 @@
+#include "bulletin/bulletin_file.hpp"
+
+#include "console/dos_files.hpp"
+#include "console/text_rules.hpp"
+
+namespace zolma {
+
+namespace {
+
+constexpr char kWriteBulletin[] = "WriteBulletin";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kFieldGap = 5;
+constexpr int kCountWidth = 8;
+constexpr int kNumberWidth = 3;
+constexpr int kBoxInside = 77;
+
+constexpr char kTopLeft = '\xDA';
+constexpr char kHorizontal = '\xC4';
+constexpr char kTopRight = '\xBF';
+constexpr char kVertical = '\xB3';
+constexpr char kBottomLeft = '\xC0';
+constexpr char kBottomRight = '\xD9';
+
+std::string FixedLines() {
+  const std::string line(kBoxInside, kHorizontal);
+  std::string text;
+  text += "@CLS@";
+  text += kLineEnd;
+  text += "@X78" + std::string(1, kTopLeft) + line + kTopRight;
+  text += kLineEnd;
+  text += "@X78" + std::string(1, kVertical) + Blanks(26) + "@X74" + Blanks(2) + "ZOLMA Door Bulletin" +
+          Blanks(2) + "@X7F" + Blanks(28) + kVertical;
+  text += kLineEnd;
+  text += "@X78" + std::string(1, kBottomLeft) + "@X7F" + line + kBottomRight;
+  text += kLineEnd;
+  text += "@X0F" + Blanks(10) + "Door Name" + Blanks(31) + "Last Used" + Blanks(6) + "Times Opened";
+  text += kLineEnd;
+  return text;
+}
+
+}  // namespace
+
+std::string LastUsedField(std::string_view date) {
+  std::string field = Blanks(kFieldGap);
+  for (char c : date) field.push_back(static_cast<unsigned char>(c) < ' ' ? ' ' : c);
+  return field;
+}
+
+std::string TimesField(float count) {
+  std::string number = NumberText(count);
+  if (!number.empty() && number.front() == ' ') number.erase(0, 1);
+  return Blanks(kFieldGap) + RightPart(Blanks(kCountWidth) + number, kCountWidth);
+}
+
+std::string DoorNumberText(int doorNumber) {
+  std::string digits = std::to_string(doorNumber);
+  if (digits.size() < kNumberWidth) digits.insert(0, kNumberWidth - digits.size(), ' ');
+  return digits;
+}
+
+std::string BulletinBytes(const BulletinTable& table) {
+  std::string text = FixedLines();
+  for (int number = 1; number <= table.rowCount(); ++number) {
+    const BulletinRow& row = table.rows[static_cast<std::size_t>(number - 1)];
+    text += "@X0F" + DoorNumberText(number) + " @X0B" + row.doorName + "@X0C" + row.lastUsedText + "@X0D" +
+            row.timesText;
+    text += kLineEnd;
+  }
+  return text;
+}
+
+void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table) {
+  ReplaceFile(bulletinPath, BulletinBytes(table), kWriteBulletin);
+}
+
+}  // namespace zolma

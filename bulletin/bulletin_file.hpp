@@ -1,0 +1,44 @@
+// The bulletin the board shows its callers: a boxed title, a column header
+// and one line per door, coloured with the board's "@X" codes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zolma {
+
+struct BulletinRow {
+  std::string doorName;      // the first 41 characters of the door's catalogue line
+  std::string lastUsedText;  // empty when the door has no usage file
+  std::string timesText;     // empty when the door has no usage file
+  bool operator==(const BulletinRow&) const = default;
+};
+
+// Door n is rows[n - 1]; the table grows to hold every door of the catalogue.
+struct BulletinTable {
+  std::vector<BulletinRow> rows;
+  int rowCount() const { return static_cast<int>(rows.size()); }
+};
+
+// Five blanks and the date, neither filled out nor cut; a byte below 32 (a
+// quoted item may run over a line end) is written as a blank so that the door
+// stays on one line of the bulletin.
+std::string LastUsedField(std::string_view date);
+
+// Five blanks and the count right-aligned in eight characters, 13 in all; a
+// longer number keeps its rightmost eight characters.
+std::string TimesField(float count);
+
+// The number right-aligned in three characters, all its digits above 999.
+std::string DoorNumberText(int doorNumber);
+
+// The file's bytes: the five fixed lines, then a line per door, each ending
+// in CR LF.
+std::string BulletinBytes(const BulletinTable& table);
+
+// Writes the bulletin anew in one go; an existing one stays whole until the
+// new one is complete.
+void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table);
+
+}  // namespace zolma

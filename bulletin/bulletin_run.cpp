@@ -1,0 +1,120 @@
+#include "bulletin/bulletin_run.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "bulletin/command_line.hpp"
+#include "bulletin/usage_file.hpp"
+#include "catalogue/door_table.hpp"
+#include "console/dos_files.hpp"
+#include "console/text_rules.hpp"
+
+namespace zolma {
+
+namespace {
+
+constexpr char kLoadDoorNames[] = "LoadDoorNames";
+constexpr int kUsageTop = 10;
+
+constexpr int kBlack = 0;
+constexpr int kLightGrey = 7;
+constexpr int kLightCyan = 11;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+
+constexpr std::string_view kExample = "Example: ZOLMABLT C:\\PCB\\PPE  C:\\PCB\\GEN\\BLT9";
+
+struct BannerLine {
+  int color;
+  std::string_view text;
+};
+
+constexpr BannerLine kBanner[] = {
+    {kLightCyan, "ZOLMA Bulletin Generator"},
+    {kYellow, "Door usage for the bulletin"},
+    {kWhite, "Reads the usage files, writes the bulletin"},
+};
+
+}  // namespace
+
+void LoadDoorNames(BulletinTable& table) {
+  InputFile file(kCatalogueName, kLoadDoorNames);
+  table.rows.clear();
+  std::string line;
+  while (file.NextLine(line)) {
+    BulletinRow row;
+    row.doorName = line.substr(0, std::min<std::size_t>(line.size(), kDescriptionWidth));
+    table.rows.push_back(std::move(row));
+  }
+}
+
+BulletinRun::BulletinRun(TextConsole& console, std::string commandText)
+    : console_(console), commandText_(std::move(commandText)) {}
+
+int BulletinRun::Run() {
+  if (commandText_.empty()) {
+    ShowUsageScreen();
+    return 0;
+  }
+  ShowBanner();
+  auto split = SplitCommandLine(commandText_);
+  if (const auto* fault = std::get_if<CommandLineFault>(&split)) {
+    if (*fault == CommandLineFault::kNoBlank) {
+      ShowUsageScreen();
+    } else {
+      console_.ClearScreen();
+      console_.PrintText("Missing Path and bulletin name to be created");
+    }
+    return 0;
+  }
+  const auto& line = std::get<CommandLine>(split);
+  statsDir_ = line.statsDir;
+  bulletinPath_ = line.bulletinPath;
+
+  LoadDoorNames(table_);
+  ReadUsage();
+  WriteBulletin(bulletinPath_, table_);
+
+  console_.SetColor(kLightGrey, kBlack);
+  console_.ClearScreen();
+  console_.PrintText("Bye!");
+  return 0;
+}
+
+void BulletinRun::ReadUsage() {
+  for (int number = 1; number <= table_.rowCount(); ++number) {
+    BulletinRow& row = table_.rows[static_cast<std::size_t>(number - 1)];
+    std::string found = FindOrdinaryFile(StatsFileName(statsDir_, number));
+    if (!found.empty()) {
+      std::string item = ReadStatsItem(found);
+      row.lastUsedText = LastUsedField(UsageDate(item));
+      row.timesText = TimesField(UsageCount(item));
+    }
+    console_.PrintText(row.doorName);
+  }
+}
+
+void BulletinRun::ShowUsageScreen() {
+  console_.ClearScreen();
+  console_.Locate(kUsageTop, 1);
+  console_.PrintText("Missing command line options");
+  console_.PrintText("");
+  console_.PrintText(kExample);
+  console_.PrintText(Blanks(18) + Repeat(10, "^") + " - Only the Path to ZOLMA.CFG");
+  console_.PrintText("");
+  console_.PrintText(kExample);
+  console_.PrintText(Blanks(30) + Repeat(15, "^") + " - Bulletin to be created");
+}
+
+void BulletinRun::ShowBanner() {
+  console_.ClearScreen();
+  for (const BannerLine& line : kBanner) {
+    console_.SetColor(line.color, kBlack);
+    double margin = (kScreenColumns - static_cast<double>(line.text.size())) / 2;
+    console_.PrintInline(Blanks(static_cast<int>(std::nearbyint(margin))));
+    console_.PrintText(line.text);
+  }
+}
+
+}  // namespace zolma

@@ -1,0 +1,26 @@
+// The generator's command line: the folder of the usage files, then the name
+// of the bulletin to create.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace zolma {
+
+// The arguments after the program's name joined with one blank each, leading
+// blanks removed. Letters keep their case: Linux names depend on it, and
+// every name is found without regard to case anyway.
+std::string CommandText(int argc, const char* const argv[]);
+
+struct CommandLine {
+  std::string statsDir;      // always ends in "\"
+  std::string bulletinPath;  // everything after the first blank, leading blanks removed
+  bool operator==(const CommandLine&) const = default;
+};
+
+enum class CommandLineFault { kNoBlank, kEmptyName };
+
+std::variant<CommandLine, CommandLineFault> SplitCommandLine(std::string_view commandText);
+
+}  // namespace zolma

@@ -1,0 +1,54 @@
+// The board's per-door usage files: their names, and the first text item of
+// one, whose characters 1 to 8 are the date the door was last used and whose
+// rest is the number of times it was opened.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zolma {
+
+// The item rule, fed one byte at a time so that a file is never held whole:
+// leading blanks and tabs skipped; a quoted item runs to the next quote, over
+// line ends and commas; any other item runs to a comma, a CR or the end, with
+// its line feeds dropped and its trailing blanks removed.
+class UsageItemScanner {
+ public:
+  // Takes the next byte of the file; true once the item is complete, when the
+  // rest of the file no longer matters.
+  bool Feed(unsigned char byte);
+  // The end of the file: whether an item was found, false when nothing but
+  // blanks came before it.
+  bool End() const { return state_ != State::kLeading || sawOther_; }
+  const std::string& item() const { return item_; }
+
+ private:
+  enum class State { kLeading, kQuoted, kPlain, kDone };
+  State state_ = State::kLeading;
+  bool sawOther_ = false;
+  // Blanks of a plain item are kept back until something follows them, so
+  // that trailing blanks, however many, are never stored.
+  std::size_t heldBlanks_ = 0;
+  std::string item_;
+};
+
+// The first item of a file's bytes (a byte 26 ends the file), or no value
+// when the file has none.
+std::optional<std::string> FirstUsageItem(std::string_view bytes);
+
+// Characters 1 to 8 of a usage item, fewer when it is shorter.
+std::string_view UsageDate(std::string_view item);
+
+// The number a usage item holds from its ninth character on, 0 when none,
+// as a single held at the largest single of its sign (never an infinity).
+float UsageCount(std::string_view item);
+
+// The usage file of a door: statsDir, the number with leading zeros to three
+// digits (all its digits above 999), ".lst".
+std::string StatsFileName(std::string_view statsDir, int doorNumber);
+
+// The first item of a usage file; "Input past end of file" when it has none.
+std::string ReadStatsItem(std::string_view fileName);
+
+}  // namespace zolma

@@ -1,0 +1,38 @@
+// The PC character set: each CP437 byte's glyph as a Unicode character, and
+// how texts go out to a host that reads UTF-8 or takes the bytes as they are.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zolma {
+
+// The glyph of the byte by the standard table, the glyphs of 1 to 31 and 127
+// included; byte 0 is a blank.
+char32_t Cp437Glyph(std::uint8_t byte);
+
+// The byte whose glyph is the character, or no value when the table has none.
+std::optional<std::uint8_t> Cp437Byte(char32_t character);
+
+void AppendUtf8(std::string& out, char32_t character);
+
+// Whether a byte would be taken as a control by some terminal when sent as it
+// is: C0 (below 32), DEL (127), and C1 (128 to 159), which 8-bit terminals and
+// the Linux console read as ESC-sequences.
+constexpr bool IsControlOnTheWire(std::uint8_t byte) {
+  return byte < 32 || byte == 127 || (byte >= 128 && byte < 160);
+}
+
+// Appends what shows the byte on the host: its glyph in UTF-8, or, without
+// UTF-8, the byte itself, except that a byte a terminal takes as a control
+// goes out as a blank.
+void AppendGlyph(std::string& out, std::uint8_t byte, bool utf8);
+
+// The locale rule: LC_ALL, else LC_CTYPE, else LANG (the first one set and
+// not empty) names UTF-8.
+bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
+bool EnvironmentIsUtf8();
+
+}  // namespace zolma

@@ -1,0 +1,102 @@
+#include "console/host_program.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "console/cp437.hpp"
+#include "console/plain_device.hpp"
+#include "console/run_failure.hpp"
+#include "console/terminal_device.hpp"
+
+namespace zolma {
+namespace {
+
+void WriteError(const std::string& text, bool utf8) {
+  std::string out;
+  for (char c : text) AppendGlyph(out, static_cast<std::uint8_t>(c), utf8);
+  out += '\n';
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = write(STDERR_FILENO, out.data() + done, out.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// On the console, starting on a new line; with waitForKey (keyboard and
+// screen both a terminal) then a request for a key, the keys typed before
+// dropped, and a wait for a fresh one.
+void ShowFailureReport(TextConsole& console, const RunFailure& failure,
+                       std::string_view programName, bool waitForKey) {
+  if (console.CursorColumn() != 1) console.PrintText("");
+  console.PrintText(FailureReportLine(failure, programName));
+  if (!waitForKey) {
+    console.Show();
+    return;
+  }
+  console.PrintInline(kReturnToSystem);
+  console.Show();
+  console.device().DropTypedKeys();
+  console.device().ReadKey();  // any key, or the end of input
+}
+
+}  // namespace
+
+int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body) {
+  const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
+  const bool utf8 = EnvironmentIsUtf8();
+  const char* noColour = std::getenv("NO_COLOR");
+  const TerminalLook look{utf8, noColour == nullptr || *noColour == '\0'};
+
+  std::unique_ptr<ConsoleDevice> device;
+  PlainDevice* plain = nullptr;
+  if (outputIsTerminal) {
+    device = std::make_unique<TerminalDevice>(STDIN_FILENO, STDOUT_FILENO, look);
+  } else {
+    auto lines = std::make_unique<PlainDevice>(STDIN_FILENO, STDOUT_FILENO, utf8);
+    plain = lines.get();
+    device = std::move(lines);
+  }
+  TextConsole console(*device);
+
+  int status = 0;
+  std::string internalError;
+  try {
+    try {
+      status = body(console);
+      try {
+        console.Show();
+      } catch (const BreakRequested&) {
+        // Ctrl+C while a too small terminal kept the last screen from showing:
+        // the work is done, and the program's own status stands.
+      }
+    } catch (const RunFailure& failure) {
+      status = kFailureExitStatus;
+      if (outputIsTerminal) {
+        ShowFailureReport(console, failure, programName, inputIsTerminal);
+      } else {
+        if (console.CursorColumn() != 1) console.PrintText("");
+        plain->Flush();
+        WriteError(FailureReportLine(failure, programName), utf8);
+      }
+    }
+  } catch (const BreakRequested&) {
+    // "*Break*" is on the screen already, or the terminal was too small to show it.
+    if (status != kFailureExitStatus) status = kBreakExitStatus;
+  } catch (const std::exception& error) {
+    internalError = error.what();
+    status = kFailureExitStatus;
+  }
+  device.reset();  // the terminal is given back before anything goes to standard error
+  if (!internalError.empty()) {
+    std::string name;
+    for (char c : programName) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    WriteError(name + ": internal error: " + internalError, utf8);
+  }
+  return status;
+}
+
+}  // namespace zolma

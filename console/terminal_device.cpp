@@ -1,0 +1,554 @@
+#include "console/terminal_device.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "console/cp437.hpp"
+#include "console/text_console.hpp"
+
+namespace zolma {
+namespace {
+
+constexpr char kSyncBegin[] = "\x1b[?2026h";
+constexpr char kSyncEnd[] = "\x1b[?2026l";
+constexpr auto kEscapePause = std::chrono::milliseconds(25);
+constexpr auto kForever = std::chrono::microseconds(-1);
+
+// ANSI colour m of PC colour c: red and blue trade places.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int DecimalLength(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+std::string CursorMove(int count, char final) {
+  std::string move = "\x1b[";
+  if (count != 1) move += std::to_string(count);
+  move += final;
+  return move;
+}
+
+// What the signal handlers need to give the terminal back; set up before the
+// handlers are installed and read only by them.
+struct RestoreState {
+  int terminal = -1;
+  termios saved{};
+  termios raw{};
+  char bytes[2][256]{};
+  std::size_t length[2]{};
+  volatile sig_atomic_t current = 0;
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t continued = 0;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+};
+RestoreState gRestore;
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+struct sigaction gOldActions[sizeof kHandledSignals / sizeof kHandledSignals[0]];
+
+void WriteAllRaw(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, bytes, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // a terminal gone (hangup) takes nothing more
+    }
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void GiveBackFromHandler() {
+  const int saveErrno = errno;
+  const int current = gRestore.current;
+  WriteAllRaw(gRestore.terminal, gRestore.bytes[current], gRestore.length[current]);
+  tcsetattr(gRestore.terminal, TCSANOW, &gRestore.saved);
+  errno = saveErrno;
+}
+
+void Wake() {
+  const int saveErrno = errno;
+  const char byte = 0;
+  (void)!write(gRestore.wakeWrite, &byte, 1);
+  errno = saveErrno;
+}
+
+void OnFatalSignal(int signalNumber) {
+  GiveBackFromHandler();
+  // SA_RESETHAND put the default action back and SA_NODEFER lets it act now:
+  // the program ends with the signal's usual status.
+  raise(signalNumber);
+}
+
+void OnStop(int) {
+  GiveBackFromHandler();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);
+  // Continued (SIGCONT has taken raw mode again).
+  struct sigaction action{};
+  action.sa_handler = OnStop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+void OnContinue(int) {
+  const int saveErrno = errno;
+  tcsetattr(gRestore.terminal, TCSANOW, &gRestore.raw);
+  gRestore.continued = 1;
+  Wake();
+  errno = saveErrno;
+}
+
+void OnResize(int) {
+  gRestore.resized = 1;
+  Wake();
+}
+
+void InstallHandlers() {
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+    const int signalNumber = kHandledSignals[i];
+    struct sigaction action{};
+    sigemptyset(&action.sa_mask);
+    bool fatal = false;
+    for (int f : kFatalSignals) fatal = fatal || f == signalNumber;
+    if (fatal) {
+      action.sa_handler = OnFatalSignal;
+      action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    } else if (signalNumber == SIGTSTP) {
+      action.sa_handler = OnStop;
+    } else if (signalNumber == SIGCONT) {
+      action.sa_handler = OnContinue;
+      action.sa_flags = SA_RESTART;
+    } else {
+      action.sa_handler = OnResize;
+      action.sa_flags = SA_RESTART;
+    }
+    sigaction(signalNumber, &action, &gOldActions[i]);
+  }
+}
+
+void RemoveHandlers() {
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+    sigaction(kHandledSignals[i], &gOldActions[i], nullptr);
+  }
+}
+
+sigset_t HandledSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signalNumber : kHandledSignals) sigaddset(&set, signalNumber);
+  return set;
+}
+
+termios RawSettings(termios settings) {
+  settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                            ICRNL | IXON | IXOFF);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  settings.c_cflag |= CS8;
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  return settings;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- renderer
+
+std::string FrameRenderer::StartBytes() { return "\x1b[?7l"; }
+
+void FrameRenderer::Invalidate() {
+  shown_.reset();
+  row_ = 0;
+  column_ = 0;
+  attribute_ = -1;
+  shape_ = -1;
+  visible_ = -1;
+}
+
+std::size_t FrameRenderer::GlyphLength(std::uint8_t character) const {
+  std::string glyph;
+  AppendGlyph(glyph, character, look_.utf8);
+  return glyph.size();
+}
+
+void FrameRenderer::MoveTo(std::string& out, int row, int column) const {
+  if (row == row_ && column == column_) return;
+  std::string best = "\x1b[";
+  if (row != 1 || column != 1) best += std::to_string(row);
+  if (column != 1) best += ";" + std::to_string(column);
+  best += 'H';
+  if (row_ > 0 && column_ > 0) {
+    std::string relative;
+    if (row > row_) relative = CursorMove(row - row_, 'B');
+    if (row < row_) relative = CursorMove(row_ - row, 'A');
+    if (column == 1 && column_ != 1) {
+      relative += '\r';
+    } else if (column > column_) {
+      relative += CursorMove(column - column_, 'C');
+    } else if (column < column_) {
+      std::string back = column == column_ - 1 ? std::string("\b") : CursorMove(column_ - column, 'D');
+      std::string fromStart = "\r" + CursorMove(column - 1, 'C');
+      relative += back.size() <= fromStart.size() ? back : fromStart;
+    }
+    if (relative.size() < best.size()) best = relative;
+  }
+  out += best;
+}
+
+void FrameRenderer::SetAttribute(std::string& out, std::uint8_t attribute) {
+  if (attribute_ == attribute) return;
+  const int foreground = attribute & 15;
+  const int background = (attribute >> 4) & 7;
+  const bool blink = (attribute & 0x80) != 0;
+  const bool known = attribute_ >= 0;
+  std::string parts;
+  auto add = [&](int code) {
+    if (!parts.empty()) parts += ';';
+    parts += std::to_string(code);
+  };
+  if (!known) add(0);
+  if (look_.colour) {
+    if (!known || foreground != (attribute_ & 15)) {
+      add(foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8]);
+    }
+    if (!known || background != ((attribute_ >> 4) & 7)) add(40 + kAnsiColour[background]);
+  }
+  if (blink && (!known || (attribute_ & 0x80) == 0)) add(5);
+  if (!blink && known && (attribute_ & 0x80) != 0) add(25);
+  if (!parts.empty()) out += "\x1b[" + parts + "m";
+  attribute_ = attribute;
+}
+
+void FrameRenderer::PutCell(std::string& out, const Cell& cell) {
+  SetAttribute(out, cell.attribute);
+  AppendGlyph(out, cell.character, look_.utf8);
+  // At the last column a terminal without autowrap keeps the cursor there,
+  // one that is wider moves on: the place is no longer known.
+  column_ = column_ >= kScreenColumns ? 0 : column_ + 1;
+}
+
+std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor) {
+  const bool cursorSeenSame = shownCursor_ == cursor || (shownCursor_.shape == CursorShape::kHidden &&
+                                                          cursor.shape == CursorShape::kHidden);
+  if (shown_ && !noticeShown_ && *shown_ == screen && cursorSeenSame) {
+    shownCursor_ = cursor;  // a hidden cursor moved: nothing to see, but the place counts at the end
+    return {};
+  }
+  std::string out = kSyncBegin;
+  const bool full = !shown_ || noticeShown_;
+  noticeShown_ = false;
+  if (cursor.shape == CursorShape::kHidden && visible_ != 0) {
+    out += "\x1b[?25l";
+    visible_ = 0;
+  }
+  if (full) {
+    out += "\x1b[0m\x1b[2J";
+    attribute_ = -1;
+  }
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      if (!full && shown_->At(row, column) == cell) continue;
+      // A short run of unchanged cells in the same colour costs less written
+      // again than a cursor move over it.
+      if (row == row_ && column > column_ && column_ > 0) {
+        std::size_t gapBytes = 0;
+        bool sameColour = true;
+        for (int c = column_; c < column && sameColour; ++c) {
+          sameColour = screen.At(row, c).attribute == attribute_;
+          gapBytes += GlyphLength(screen.At(row, c).character);
+        }
+        const std::size_t moveBytes = 3 + (column - column_ == 1 ? 0 : DecimalLength(column - column_));
+        if (sameColour && gapBytes <= moveBytes) {
+          for (int c = column_; c < column; ++c) PutCell(out, screen.At(row, c));
+        }
+      }
+      MoveTo(out, row, column);
+      row_ = row;
+      column_ = column;
+      PutCell(out, cell);
+    }
+  }
+  if (cursor.shape != CursorShape::kHidden) {
+    MoveTo(out, cursor.row, cursor.column);
+    row_ = cursor.row;
+    column_ = cursor.column;
+    // A blinking underline in overwrite mode and a blinking block in insert
+    // mode, as the PC cursor looked.
+    const int shape = cursor.shape == CursorShape::kUnderline ? 3 : 1;
+    if (shape_ != shape) {
+      out += "\x1b[" + std::to_string(shape) + " q";
+      shape_ = shape;
+    }
+    if (visible_ != 1) {
+      out += "\x1b[?25h";
+      visible_ = 1;
+    }
+  }
+  out += kSyncEnd;
+  shown_ = screen;
+  shownCursor_ = cursor;
+  return out;
+}
+
+std::string FrameRenderer::Notice(const std::string& text) {
+  Invalidate();
+  noticeShown_ = true;
+  std::string out = kSyncBegin;
+  out += "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
+  out += text;
+  out += kSyncEnd;
+  return out;
+}
+
+std::string FrameRenderer::RestoreBytes() const {
+  // CAN ends an escape sequence that a signal may have cut off mid-frame.
+  std::string out = "\x18";
+  out += kSyncEnd;
+  out += "\x1b[0m\x1b[0 q\x1b[?7h";
+  if (noticeShown_) {
+    out += "\x1b[2H";
+  } else if (shown_) {
+    out += "\x1b[" + std::to_string(shownCursor_.row) + ";" + std::to_string(shownCursor_.column) + "H";
+    if (shownCursor_.column > 1) out += "\r\n";
+  }
+  out += "\x1b[?25h";
+  return out;
+}
+
+// ---------------------------------------------------------------- device
+
+TerminalDevice::TerminalDevice(int input, int output, TerminalLook look)
+    : input_(input),
+      output_(output),
+      inputIsTerminal_(isatty(input) == 1),
+      renderer_(look),
+      decoder_(KeyDecoder::Options{look.utf8, !inputIsTerminal_}) {
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) pipeEnds[0] = pipeEnds[1] = -1;
+  gRestore.wakeRead = pipeEnds[0];
+  gRestore.wakeWrite = pipeEnds[1];
+  gRestore.terminal = output;
+  gRestore.resized = 0;
+  gRestore.continued = 0;
+  tcgetattr(output, &gRestore.saved);
+  gRestore.raw = RawSettings(gRestore.saved);
+  PublishRestore();
+  const sigset_t handled = HandledSet();
+  sigset_t old;
+  sigprocmask(SIG_BLOCK, &handled, &old);
+  InstallHandlers();
+  tcsetattr(output, TCSANOW, &gRestore.raw);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  Write(FrameRenderer::StartBytes());
+}
+
+TerminalDevice::~TerminalDevice() { Restore(); }
+
+void TerminalDevice::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  const sigset_t handled = HandledSet();
+  sigset_t old;
+  sigprocmask(SIG_BLOCK, &handled, &old);
+  Write(renderer_.RestoreBytes());
+  tcsetattr(output_, TCSANOW, &gRestore.saved);
+  RemoveHandlers();
+  if (gRestore.wakeRead >= 0) close(gRestore.wakeRead);
+  if (gRestore.wakeWrite >= 0) close(gRestore.wakeWrite);
+  gRestore.wakeRead = gRestore.wakeWrite = -1;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void TerminalDevice::Write(const std::string& bytes) {
+  WriteAllRaw(output_, bytes.data(), bytes.size());
+}
+
+void TerminalDevice::PublishRestore() {
+  const std::string bytes = renderer_.RestoreBytes();
+  const int next = 1 - gRestore.current;
+  const std::size_t length = std::min(bytes.size(), sizeof gRestore.bytes[next]);
+  std::memcpy(gRestore.bytes[next], bytes.data(), length);
+  gRestore.length[next] = length;
+  gRestore.current = next;
+}
+
+bool TerminalDevice::HasRoom(int& rows, int& columns) const {
+  winsize size{};
+  if (ioctl(output_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return true;  // a terminal that tells no size is taken to be large enough
+  }
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return rows >= kScreenRows && columns >= kScreenColumns;
+}
+
+void TerminalDevice::Redraw() {
+  renderer_.Invalidate();
+  if (!screen_) return;
+  Write(FrameRenderer::StartBytes());
+  Write(renderer_.Render(*screen_, cursor_));
+  PublishRestore();
+}
+
+void TerminalDevice::HandleSignals() {
+  const bool continued = gRestore.continued != 0;
+  const bool resized = gRestore.resized != 0;
+  gRestore.continued = 0;
+  gRestore.resized = 0;
+  if (!continued && !resized) return;
+  int rows = 0;
+  int columns = 0;
+  tooSmall_ = !HasRoom(rows, columns);
+  if (!tooSmall_) Redraw();
+}
+
+void TerminalDevice::EnsureRoom() {
+  int rows = 0;
+  int columns = 0;
+  int noticeRows = -1;
+  int noticeColumns = -1;
+  while (!HasRoom(rows, columns)) {
+    if (rows != noticeRows || columns != noticeColumns) {
+      noticeRows = rows;
+      noticeColumns = columns;
+      Write(renderer_.Notice("Please enlarge the terminal to at least 80 x 25 (now " +
+                             std::to_string(columns) + " x " + std::to_string(rows) + ")"));
+      PublishRestore();
+    }
+    // Keys typed meanwhile wait for the program; Ctrl+C and the end of input
+    // still end it.
+    Poll(kForever, true);
+    for (const Key& key : keys_) {
+      if (key == Key::Ctrl('c')) throw BreakRequested{};
+    }
+    if (ended_) throw BreakRequested{};
+    gRestore.resized = 0;
+    if (gRestore.continued != 0) {
+      gRestore.continued = 0;
+      noticeRows = -1;  // the terminal was given back meanwhile: the notice again
+      Write(FrameRenderer::StartBytes());
+    }
+  }
+  if (noticeRows >= 0 || tooSmall_) {
+    tooSmall_ = false;
+    Redraw();
+  }
+}
+
+void TerminalDevice::DrainDecoder() {
+  while (auto event = decoder_.Next()) {
+    if (event->beep) {
+      Beep();
+    } else {
+      keys_.push_back(event->key);
+    }
+  }
+}
+
+void TerminalDevice::Poll(std::chrono::microseconds timeout, bool readInput) {
+  pollfd fds[2] = {{gRestore.wakeRead, POLLIN, 0}, {input_, POLLIN, 0}};
+  const nfds_t count = readInput && !ended_ ? 2 : 1;
+  timespec limit{};
+  limit.tv_sec = static_cast<time_t>(timeout.count() / 1000000);
+  limit.tv_nsec = static_cast<long>(timeout.count() % 1000000) * 1000;
+  const int ready = ppoll(fds, count, timeout.count() < 0 ? nullptr : &limit, nullptr);
+  if (ready <= 0) return;
+  if (fds[0].revents & POLLIN) {
+    char drain[64];
+    while (read(gRestore.wakeRead, drain, sizeof drain) > 0) {
+    }
+  }
+  if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+    char buffer[4096];
+    const ssize_t n = read(input_, buffer, sizeof buffer);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      lastByte_ = Clock::now();
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      // The end of input, or EIO after a hangup: no key can ever come.
+      decoder_.Expire();
+      ended_ = true;
+    }
+    DrainDecoder();
+  }
+}
+
+void TerminalDevice::Show(const Screen& screen, const CursorView& cursor) {
+  screen_ = screen;
+  cursor_ = cursor;
+  HandleSignals();
+  EnsureRoom();
+  Write(renderer_.Render(screen, cursor));
+  PublishRestore();
+}
+
+std::optional<Key> TerminalDevice::ReadKey() {
+  for (;;) {
+    if (!keys_.empty()) {
+      const Key key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    if (ended_) return std::nullopt;
+    HandleSignals();
+    if (tooSmall_) EnsureRoom();
+    auto timeout = kForever;
+    if (decoder_.Incomplete()) {
+      timeout = std::chrono::duration_cast<std::chrono::microseconds>(lastByte_ + kEscapePause -
+                                                                      Clock::now());
+      if (timeout.count() <= 0) {
+        decoder_.Expire();
+        DrainDecoder();
+        continue;
+      }
+    }
+    Poll(timeout, true);
+  }
+}
+
+bool TerminalDevice::KeyWaiting() {
+  HandleSignals();
+  if (keys_.empty() && !ended_) {
+    Poll(std::chrono::microseconds(0), true);
+    if (keys_.empty() && decoder_.Incomplete() && Clock::now() - lastByte_ >= kEscapePause) {
+      decoder_.Expire();
+      DrainDecoder();
+    }
+  }
+  return !keys_.empty() || ended_;
+}
+
+void TerminalDevice::DropTypedKeys() {
+  if (inputIsTerminal_) tcflush(input_, TCIFLUSH);
+  keys_.clear();
+  decoder_.Clear();
+}
+
+void TerminalDevice::Beep() { Write("\a"); }
+
+void TerminalDevice::Wait(std::chrono::microseconds duration) {
+  const auto end = Clock::now() + duration;
+  for (;;) {
+    HandleSignals();
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - Clock::now());
+    if (left.count() <= 0) return;
+    Poll(left, false);
+  }
+}
+
+}  // namespace zolma

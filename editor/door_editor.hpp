@@ -1,0 +1,73 @@
+// The door-list editor's session: one object holds the door table and the
+// state of the browse loop; its member functions are the editor's operations.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "catalogue/door_table.hpp"
+#include "console/text_console.hpp"
+
+namespace zolma {
+
+// Geometry of the main screen, 1-based as everywhere.
+inline constexpr int kListTop = 8;
+inline constexpr int kListLeft = 2;
+inline constexpr int kListBottom = 23;
+inline constexpr int kListRight = 77;
+inline constexpr int kCommandRow = 23;
+inline constexpr int kPageLength = 15;
+inline constexpr int kDialogColumn = 6;
+
+class DoorEditor {
+ public:
+  explicit DoorEditor(TextConsole& console) : console_(console) {}
+
+  // The whole run in the current folder: the create notice or the backup,
+  // layout question and load; the browse loop; the save prompt and the save.
+  // The exit status of a normal end. A RunFailure or BreakRequested passes
+  // through to the caller; nothing is saved then.
+  int Run();
+
+  // The backup, the layout test and, with the sysop's consent, the
+  // conversion. False when the program is to end instead of loading.
+  bool CheckCatalogueLayout();
+
+  void BrowseDoors();
+  void ReadCommand();
+  void AskDoorNumber(std::string_view prompt);
+  void ReshowPage();
+  void DrawMainScreen();
+  void DrawDialogWindow(int bottomRow, std::string_view title);
+
+  void AddDoor();
+  void ChangeDoor();
+  void DeleteDoor();
+  void InsertDoor();
+
+  DoorTable& table() { return table_; }
+  const DoorTable& table() const { return table_; }
+  int listPosition() const { return listPosition_; }
+  int linesShown() const { return linesShown_; }
+  const std::string& commandAnswer() const { return commandAnswer_; }
+  float doorNumberAnswer() const { return doorNumberAnswer_; }
+
+ private:
+  void PrintDoorRow(int number);
+  void ShowOldValue(std::string_view value, bool keepColor = false);
+  void PrintHighlightLegend(int labelColor);
+  bool TableIsFull() const;
+  void RefuseFullTable();
+  bool DoorNumberInRange() const;
+  int DoorNumberSlot() const;
+  void AskToSave();
+
+  TextConsole& console_;
+  DoorTable table_;
+  int listPosition_ = 0;
+  int linesShown_ = 0;
+  std::string commandAnswer_;
+  float doorNumberAnswer_ = 0;
+};
+
+}  // namespace zolma

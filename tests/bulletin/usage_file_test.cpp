@@ -1,0 +1,131 @@
+#include "bulletin/usage_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <optional>
+#include <string>
+
+#include "console/dos_files.hpp"
+#include "console/run_failure.hpp"
+#include "support/temp_folder.hpp"
+
+namespace zolma {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(FirstUsageItem, FollowsTheItemRule) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<std::string> item;
+  };
+  const Case cases[] = {
+      {"date and count", "01-15-96 23\r\nLAST CALLER,NODE 2\r\n", "01-15-96 23"},
+      {"ends at a comma", "01-15-96,23\r\n", "01-15-96"},
+      {"ends at a CR without its LF", "01-15-96 7\rrest", "01-15-96 7"},
+      {"ends at the end of the file", "01-15-96 7", "01-15-96 7"},
+      {"quoted", "\"01-15-96 7\"\r\n", "01-15-96 7"},
+      {"quoted with a comma", "\"01-15,96 7\",9", "01-15,96 7"},
+      {"quoted over a line end", "\"01-15\r\n-96\" 7", "01-15\r\n-96"},
+      {"quoted keeps its blanks", "\"  01-15  \"", "  01-15  "},
+      {"quoted without its closing quote", "\"01-15-96 7\r\n", "01-15-96 7\r\n"},
+      {"empty quotes", "\"\"", ""},
+      {"text after the closing quote ignored", "  \"a\"b,c", "a"},
+      {"empty first line", "\r\n01-15-96 7\r\n", ""},
+      {"a comma first", ",01-15-96", ""},
+      {"leading blanks and tabs skipped", "  \t \t01-15-96 5", "01-15-96 5"},
+      {"trailing blanks removed", "01-15-96 5    \r\n", "01-15-96 5"},
+      {"only blanks are trailing blanks", "01-15-96 5\t \r\n", "01-15-96 5\t"},
+      {"inner blanks kept", "01-15-96" + std::string(300, ' ') + "5", "01-15-96" + std::string(300, ' ') + "5"},
+      {"line feeds dropped", "01-15\n-96 5\n\r\n", "01-15-96 5"},
+      {"a leading line feed dropped", "\n01-15-96 5", "01-15-96 5"},
+      {"Ctrl-Z ends the file", "01-15-96 5\x1a,junk", "01-15-96 5"},
+      {"Ctrl-Z inside quotes ends the file", "\"01-15\x1a-96\"", "01-15"},
+      {"a NUL byte is an ordinary character", "01\0-15"s, "01\0-15"s},
+      {"high bytes kept", "\xB3\xFF 9", "\xB3\xFF 9"},
+      {"a tab alone is an empty item", "\t", ""},
+      {"a line feed alone is an empty item", "\n", ""},
+      {"empty file", "", std::nullopt},
+      {"blanks only", "      ", std::nullopt},
+      {"blanks then Ctrl-Z", "   \x1a 01-15-96", std::nullopt},
+      {"Ctrl-Z first", "\x1a" "01-15-96 5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstUsageItem(c.bytes), c.item) << c.what;
+  }
+}
+
+TEST(UsageCount, FromTheNinthCharacterHeldWithinASingle) {
+  struct Case {
+    std::string item;
+    float count;
+  };
+  const Case cases[] = {
+      {"01-15-96 23", 23},
+      {"01-15-96", 0},
+      {"01-15", 0},
+      {"01-15-9623", 23},
+      {"01-15-96 no count", 0},
+      {"01-15-96  1 2", 12},
+      {"01-15-96 &H1F", 31},
+      {"01-15-96 1E40", FLT_MAX},
+      {"01-15-96 -1E40", -FLT_MAX},
+      {"01-15-96 1D400", FLT_MAX},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UsageCount(c.item), c.count) << c.item;
+}
+
+TEST(StatsFileName, NumberWithThreeDigitsAtLeast) {
+  struct Case {
+    std::string statsDir;
+    int door;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"C:\\PCB\\PPE\\", 7, "C:\\PCB\\PPE\\007.lst"},
+      {"PPE\\", 45, "PPE\\045.lst"},
+      {"PPE\\", 123, "PPE\\123.lst"},
+      {"PPE\\", 1000, "PPE\\1000.lst"},
+      {"ppe\\", 12345, "ppe\\12345.lst"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StatsFileName(c.statsDir, c.door), c.name) << c.door;
+}
+
+TEST(ReadStatsItem, ReadsTheFirstItemAcrossBufferRefills) {
+  TempFolder folder;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string item;
+  };
+  const Case cases[] = {
+      {"plain", "12-21-26 143\r\nLAST CALLER,NODE 2\r\n", "12-21-26 143"},
+      {"after many leading blanks", std::string(200000, ' ') + "12-21-26 9\r\n", "12-21-26 9"},
+      {"quoted across refills", "\"12-21-26" + std::string(150000, ' ') + "9\"", "12-21-26" + std::string(150000, ' ') + "9"},
+      {"trailing blanks across refills", "12-21-26 9" + std::string(150000, ' ') + "\r\n", "12-21-26 9"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes("use.lst", c.bytes);
+    EXPECT_EQ(ReadStatsItem("use.lst"), c.item) << c.what;
+  }
+}
+
+TEST(ReadStatsItem, NoItemIsInputPastEndOfFile) {
+  TempFolder folder;
+  const std::string files[] = {"", std::string(200000, ' '), "  \x1a" "12-21-26 9"};
+  for (const std::string& bytes : files) {
+    WriteFileBytes("use.lst", bytes);
+    try {
+      ReadStatsItem("use.lst");
+      ADD_FAILURE() << "no failure for a file of " << bytes.size() << " bytes";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.message(), kInputPastEnd);
+      EXPECT_EQ(failure.place(), "ReadStatsItem");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zolma

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "support/pty_session.hpp"
+
+namespace zolma {
+namespace {
+
+const std::string kDemo = ZOLMA_TEST_PROGRAMS_DIR "/device_demo";
+
+PtyOptions Demo() {
+  PtyOptions options;
+  options.argv = {kDemo};
+  return options;
+}
+
+TEST(TerminalDevice, DrawsAtTheTopLeftAndKeepsTheLastCell) {
+  PtySession session(Demo());
+  ASSERT_TRUE(session.WaitForText("Device demo")) << session.screen().Dump();
+  const VtermScreen& screen = session.screen();
+  EXPECT_EQ(screen.Character(2, 10), U'\u2554');
+  EXPECT_EQ(screen.Character(3, 24), U'\u263A');
+  EXPECT_EQ(screen.Foreground(3, 12), 14);
+  EXPECT_EQ(screen.Background(3, 12), 1);
+  EXPECT_TRUE(screen.Blink(25, 1));
+  EXPECT_EQ(screen.Foreground(25, 1), 12);
+  // Row 25, column 80 written without the screen scrolling.
+  EXPECT_EQ(screen.Character(25, 80), U'\u2588');
+  EXPECT_EQ(screen.Character(2, 10), U'\u2554');
+  EXPECT_FALSE(session.SettingsRestored()) << "raw mode while it runs";
+  session.Send("q");
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.ExitCode(), 0);
+  EXPECT_TRUE(session.SettingsRestored());
+}
+
+TEST(TerminalDevice, KeysArriveAsPcKeys) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"\x1b[A", "key 256 "},   {"\x1bOA", "key 256 "},       {"\x1b[1;5C", "key 265 "},
+      {"\x13", "key 19 "},      {"\x1c", "key 28 "},          {"\r", "key 13 "},
+      {"\x7f", "key 8 "},       {"\xc3\xa9", "key 130 "},     {"\x1b", "key 27 "},
+      {"\x1b[5~x", "key 120 "}, {"\x1b" "a", "key 320 "},     {"\x1b[24~", "key 280 "},
+  };
+  PtySession session(Demo());
+  ASSERT_TRUE(session.WaitForText("Device demo"));
+  int count = 0;
+  for (const Case& c : cases) {
+    session.Send(c.typed);
+    const std::string expected = std::string(c.shown) + "#" + std::to_string(++count);
+    EXPECT_TRUE(session.WaitForText(expected)) << c.typed << "\n" << session.screen().Dump();
+  }
+  session.Send("q");
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_TRUE(session.SettingsRestored());
+}
+
+TEST(TerminalDevice, CursorShapeAndBeep) {
+  PtySession session(Demo());
+  ASSERT_TRUE(session.WaitForText("Device demo"));
+  EXPECT_EQ(session.screen().cursorLook(), VtermScreen::CursorLook::kUnderline);
+  session.Send("i");
+  ASSERT_TRUE(session.WaitForText("key 105"));
+  EXPECT_EQ(session.screen().cursorLook(), VtermScreen::CursorLook::kBlock);
+  EXPECT_EQ(session.screen().CursorRow(), 8);
+  EXPECT_EQ(session.screen().CursorColumn(), 14);
+  session.Send("b");
+  ASSERT_TRUE(session.WaitForText("key 98"));
+  EXPECT_GE(session.screen().bells(), 1);
+  session.Send("\xe2\x82\xac");  // no CP437 byte: a beep, no key
+  session.WaitForQuiet();
+  EXPECT_GE(session.screen().bells(), 2);
+  EXPECT_TRUE(session.screen().Contains("key 98 #2"));
+}
+
+TEST(TerminalDevice, EveryWayOutGivesTheTerminalBack) {
+  struct Case {
+    const char* name;
+    const char* typed;  // or nullptr
+    int signalNumber;   // or 0
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"normal end", "q", 0, 0},
+      {"ctrl+c", "\x03", 0, 130},
+      {"sigterm", nullptr, SIGTERM, 128 + SIGTERM},
+      {"sighup", nullptr, SIGHUP, 128 + SIGHUP},
+      {"sigquit", nullptr, SIGQUIT, 128 + SIGQUIT},
+      {"sigint from outside", nullptr, SIGINT, 128 + SIGINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession session(Demo());
+    ASSERT_TRUE(session.WaitForText("Device demo"));
+    session.Send("x");
+    ASSERT_TRUE(session.WaitForText("key 120"));
+    if (c.typed) session.Send(c.typed);
+    if (c.signalNumber) session.Signal(c.signalNumber);
+    ASSERT_TRUE(session.WaitForExit());
+    EXPECT_EQ(session.ExitCode(), c.exitCode);
+    EXPECT_TRUE(session.SettingsRestored());
+    const VtermScreen& screen = session.screen();
+    EXPECT_TRUE(screen.CursorVisible());
+    EXPECT_TRUE(screen.Contains("Device demo")) << "the screen stays";
+    // The cursor stood inside row 8: the prompt goes on the next line.
+    EXPECT_EQ(screen.CursorRow(), 9);
+    EXPECT_EQ(screen.CursorColumn(), 1);
+    const std::string& out = session.output();
+    EXPECT_NE(out.rfind("\x1b[?7h"), std::string::npos) << "autowrap back on";
+    EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[?7l")) << "colours reset at the end";
+  }
+}
+
+TEST(TerminalDevice, StopAndContinue) {
+  PtySession session(Demo());
+  ASSERT_TRUE(session.WaitForText("Device demo"));
+  session.Signal(SIGTSTP);
+  EXPECT_TRUE(session.WaitUntil([&](const VtermScreen&) { return session.SettingsRestored(); }));
+  EXPECT_TRUE(session.screen().CursorVisible());
+  session.Signal(SIGCONT);
+  EXPECT_TRUE(session.WaitUntil([&](const VtermScreen&) { return !session.SettingsRestored(); }))
+      << "raw mode taken again";
+  session.Send("z");
+  ASSERT_TRUE(session.WaitForText("key 122"));
+  EXPECT_TRUE(session.screen().Contains("Device demo"));
+  session.Send("q");
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.ExitCode(), 0);
+  EXPECT_TRUE(session.SettingsRestored());
+}
+
+TEST(TerminalDevice, ResizeRedrawsAndTooSmallShowsANotice) {
+  PtySession session(Demo());
+  ASSERT_TRUE(session.WaitForText("Device demo"));
+  session.Resize(24, 80);
+  ASSERT_TRUE(session.WaitForText("at least 80 x 25")) << session.screen().Dump();
+  EXPECT_FALSE(session.screen().Contains("Device demo"));
+  session.Send("k");  // read while the notice stands, shown once there is room
+  session.WaitForQuiet();
+  EXPECT_FALSE(session.screen().Contains("key 107"));
+  session.Resize(30, 100);
+  ASSERT_TRUE(session.WaitForText("key 107 #1")) << session.screen().Dump();
+  EXPECT_TRUE(session.screen().Contains("Device demo"));
+  EXPECT_EQ(session.screen().Character(25, 80), U'\u2588');
+  session.Resize(20, 60);
+  ASSERT_TRUE(session.WaitForText("at least 80 x 25"));
+  session.Send("\x03");  // Ctrl+C still ends the program
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.ExitCode(), 130);
+  EXPECT_TRUE(session.SettingsRestored());
+}
+
+TEST(TerminalDevice, EndOfInputEndsLikeCtrlBreak) {
+  const std::string keys = std::string(ZOLMA_BINARY_DIR) + "/device_demo_keys.txt";
+  std::ofstream(keys) << "ab";
+  PtyOptions options = Demo();
+  options.input = keys;
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.ExitCode(), 130);
+  EXPECT_TRUE(session.screen().Contains("key 98 #2")) << session.screen().Dump();
+  EXPECT_TRUE(session.SettingsRestored());
+  std::remove(keys.c_str());
+}
+
+}  // namespace
+}  // namespace zolma

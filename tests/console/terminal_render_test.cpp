@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+
+#include "console/cp437.hpp"
+#include "console/terminal_device.hpp"
+#include "support/vterm_screen.hpp"
+
+namespace zolma {
+namespace {
+
+// What the emulator must show for the byte: its glyph under UTF-8; without
+// UTF-8, a blank for a control and otherwise what the emulator makes of the
+// byte sent alone (it has no CP437 font of its own).
+char32_t Expected(std::uint8_t byte, bool utf8) {
+  if (utf8) return Cp437Glyph(byte);
+  if (IsControlOnTheWire(byte) || byte == 255) return U' ';
+  static const auto table = [] {
+    std::array<char32_t, 256> shown{};
+    for (int b = 0; b < 256; ++b) {
+      VtermScreen alone(1, 2, false);
+      alone.Feed(std::string(1, static_cast<char>(b)));
+      shown[b] = alone.Character(1, 1);
+    }
+    return shown;
+  }();
+  return table[byte];
+}
+
+void ExpectSame(const VtermScreen& vt, const Screen& screen, const CursorView& cursor,
+                TerminalLook look, const std::string& where) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      const int foreground = cell.attribute & 15;
+      const int background = (cell.attribute >> 4) & 7;
+      const bool blink = (cell.attribute & 0x80) != 0;
+      const VtermCell shown = vt.CellAt(row, column);
+      const bool same = shown.character == Expected(cell.character, look.utf8) &&
+                        shown.foreground == (look.colour ? foreground : -1) &&
+                        shown.background == (look.colour ? background : -1) &&
+                        shown.blink == blink;
+      if (!same) {
+        ADD_FAILURE() << where << ": cell " << row << "," << column << " byte "
+                      << int(cell.character) << " attribute " << int(cell.attribute)
+                      << " shows U+" << std::hex << std::uint32_t(vt.Character(row, column))
+                      << std::dec << " fg " << vt.Foreground(row, column) << " bg "
+                      << vt.Background(row, column) << " blink " << vt.Blink(row, column);
+        return;
+      }
+    }
+  }
+  if (cursor.shape == CursorShape::kHidden) {
+    EXPECT_FALSE(vt.CursorVisible()) << where;
+  } else {
+    EXPECT_TRUE(vt.CursorVisible()) << where;
+    EXPECT_EQ(vt.CursorRow(), cursor.row) << where;
+    EXPECT_EQ(vt.CursorColumn(), cursor.column) << where;
+    EXPECT_EQ(vt.cursorLook(), cursor.shape == CursorShape::kUnderline
+                                   ? VtermScreen::CursorLook::kUnderline
+                                   : VtermScreen::CursorLook::kBlock)
+        << where;
+  }
+}
+
+// Changes the screen the way programs do: a few cells, a run of text in one
+// colour, a whole rectangle, or every cell at random.
+void Change(Screen& screen, std::mt19937& random) {
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto byte = [&] { return static_cast<std::uint8_t>(pick(0, 255)); };
+  switch (pick(0, 4)) {
+    case 0:
+      for (int i = pick(1, 5); i > 0; --i) screen.At(pick(1, 25), pick(1, 80)) = Cell{byte(), byte()};
+      break;
+    case 1: {
+      const int row = pick(1, 25);
+      const std::uint8_t attribute = byte();
+      for (int column = pick(1, 80), end = pick(column, 80); column <= end; ++column) {
+        screen.At(row, column) = Cell{static_cast<std::uint8_t>(pick(32, 126)), attribute};
+      }
+      break;
+    }
+    case 2: {
+      const int top = pick(1, 25), bottom = pick(top, 25), left = pick(1, 80), right = pick(left, 80);
+      const std::uint8_t attribute = byte();
+      for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) screen.At(row, column).attribute = attribute;
+      }
+      break;
+    }
+    case 3:
+      for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) screen.At(row, column) = Cell{byte(), byte()};
+      }
+      break;
+    default:
+      break;  // only the cursor changes, or nothing
+  }
+}
+
+CursorView RandomCursor(std::mt19937& random) {
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  return CursorView{pick(1, 25), pick(1, 80), static_cast<CursorShape>(pick(0, 2))};
+}
+
+TEST(FrameRenderer, EmulatorShowsTheModelAfterEveryFrame) {
+  const TerminalLook looks[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+  for (const TerminalLook look : looks) {
+    std::mt19937 random(look.utf8 * 2 + look.colour + 1);
+    for (int sequence = 0; sequence < 40; ++sequence) {
+      FrameRenderer renderer(look);
+      VtermScreen vt(25, 80, look.utf8);
+      vt.Feed(FrameRenderer::StartBytes());
+      Screen screen;
+      for (int frame = 0; frame < 40; ++frame) {
+        Change(screen, random);
+        const CursorView cursor = RandomCursor(random);
+        vt.Feed(renderer.Render(screen, cursor));
+        ExpectSame(vt, screen, cursor, look,
+                   "utf8 " + std::to_string(look.utf8) + " colour " + std::to_string(look.colour) +
+                       " sequence " + std::to_string(sequence) + " frame " + std::to_string(frame));
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST(FrameRenderer, NothingChangedSendsNothing) {
+  FrameRenderer renderer({true, true});
+  Screen screen;
+  const CursorView cursor{5, 9, CursorShape::kUnderline};
+  EXPECT_FALSE(renderer.Render(screen, cursor).empty());
+  EXPECT_EQ(renderer.Render(screen, cursor), "");
+  // A hidden cursor that moved shows nothing new either.
+  EXPECT_FALSE(renderer.Render(screen, CursorView{1, 1, CursorShape::kHidden}).empty());
+  EXPECT_EQ(renderer.Render(screen, CursorView{7, 7, CursorShape::kHidden}), "");
+}
+
+TEST(FrameRenderer, TypingOneCharacterIsASmallFrame) {
+  FrameRenderer renderer({true, true});
+  Screen screen;
+  for (int column = 1; column <= 10; ++column) screen.At(24, column) = Cell{'?', 14};
+  renderer.Render(screen, CursorView{24, 11, CursorShape::kUnderline});
+  screen.At(24, 11) = Cell{0x82, 14};  // an e with an accent, two bytes in UTF-8
+  const std::string frame = renderer.Render(screen, CursorView{24, 12, CursorShape::kUnderline});
+  EXPECT_LT(frame.size(), 40u) << frame;
+}
+
+TEST(FrameRenderer, CursorMovesAreTheCheapest) {
+  struct Case {
+    int row;
+    int column;
+    std::string move;
+  };
+  const Case cases[] = {
+      {5, 1, "\r"},          {6, 10, "\x1b[B"},   {4, 10, "\x1b[A"},       {5, 9, "\b"},
+      {5, 12, "\x1b[2C"},    {5, 7, "\x1b[3D"},   {20, 70, "\x1b[20;70H"}, {6, 1, "\x1b[6H"},
+      {1, 1, "\x1b[H"},      {8, 10, "\x1b[3B"},  {5, 80, "\x1b[70C"},     {7, 3, "\x1b[7;3H"},      {6, 11, "\x1b[B\x1b[C"},
+  };
+  for (const Case& c : cases) {
+    FrameRenderer renderer({true, true});
+    Screen screen;
+    renderer.Render(screen, CursorView{5, 10, CursorShape::kUnderline});
+    EXPECT_EQ(renderer.Render(screen, CursorView{c.row, c.column, CursorShape::kUnderline}),
+              "\x1b[?2026h" + c.move + "\x1b[?2026l")
+        << c.row << "," << c.column;
+  }
+}
+
+TEST(FrameRenderer, AttributeSentOnlyWhereItChanges) {
+  FrameRenderer renderer({true, true});
+  Screen screen;
+  for (int column = 1; column <= 80; ++column) screen.At(3, column) = Cell{'x', 0x1E};
+  const std::string frame = renderer.Render(screen, CursorView{});
+  // One set for grey on black, one change to yellow on blue, one back.
+  std::size_t colourChanges = 0;
+  for (std::size_t at = frame.find("\x1b[", frame.find("\x1b[2J") + 1); at != std::string::npos;
+       at = frame.find("\x1b[", at + 1)) {
+    const std::size_t end = frame.find_first_of("HJlhmq", at + 2);
+    if (frame[end] == 'm') ++colourChanges;
+  }
+  EXPECT_EQ(colourChanges, 3u) << frame;
+}
+
+TEST(FrameRenderer, ControlBytesNeverReachTheTerminal) {
+  for (const bool utf8 : {true, false}) {
+    FrameRenderer renderer({utf8, true});
+    Screen screen;
+    for (int b = 0; b < 256; ++b) screen.At(1 + b / 80, 1 + b % 80) = Cell{static_cast<std::uint8_t>(b), 7};
+    const std::string frame = renderer.Render(screen, CursorView{});
+    // Every control the frame holds is one of the renderer's own: ESC, CR, BS.
+    std::string stripped;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      const auto c = static_cast<unsigned char>(frame[i]);
+      if (c == 0x1b) {
+        // Skip the CSI sequence.
+        i += 2;
+        while (i < frame.size() && (frame[i] < 0x40 || frame[i] > 0x7e)) ++i;
+        continue;
+      }
+      EXPECT_FALSE(c < 32 && c != '\r' && c != '\b') << "byte " << int(c) << " utf8 " << utf8;
+      if (!utf8) {
+        EXPECT_FALSE(c == 127 || (c >= 128 && c < 160)) << "byte " << int(c);
+      }
+    }
+  }
+}
+
+TEST(FrameRenderer, RestoreLeavesThePromptOnAFreshLine) {
+  struct Case {
+    CursorView cursor;
+    int row;
+    int column;
+  };
+  const Case cases[] = {
+      {{24, 1, CursorShape::kHidden}, 24, 1},   // after a last PrintText: the prompt goes there
+      {{10, 30, CursorShape::kHidden}, 11, 1},  // inside a line: the prompt goes below it
+  };
+  for (const Case& c : cases) {
+    FrameRenderer renderer({true, true});
+    VtermScreen vt(30, 80);
+    Screen screen;
+    screen.At(c.cursor.row, 5) = Cell{'A', 0x1C};
+    vt.Feed(FrameRenderer::StartBytes());
+    vt.Feed(renderer.Render(screen, c.cursor));
+    vt.Feed(renderer.RestoreBytes());
+    vt.Feed("$");  // the shell's prompt
+    EXPECT_EQ(vt.CursorRow(), c.row);
+    EXPECT_EQ(vt.Character(c.row, 1), U'$');
+    EXPECT_EQ(vt.Foreground(c.row, 1), -1) << "colours reset";
+    EXPECT_TRUE(vt.CursorVisible());
+    EXPECT_EQ(vt.Character(c.cursor.row, 5), U'A') << "the screen stays";
+  }
+}
+
+}  // namespace
+}  // namespace zolma
