@@ -52,3 +52,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+# The install test runs the same cmake that configured this build.
+if(TARGET e2e_install_test)
+  target_compile_definitions(e2e_install_test PRIVATE ZOLMA_CMAKE_COMMAND="${CMAKE_COMMAND}")
+endif()
