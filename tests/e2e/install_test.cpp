@@ -72,6 +72,9 @@ TEST(Install, PutsBothProgramsAndTheirPagesUnderThePrefixAndTheyRunFromThere) {
     const Outcome unpacked = RunProgram({"/bin/sh", "-c", "exec gzip -dc \"$0\"", installed}, board);
     ASSERT_EQ(unpacked.status, 0) << page << ": " << unpacked.terminal;
     EXPECT_EQ(unpacked.output, ReadFileBytes(std::string(ZOLMA_SOURCE_DIR) + "/docs/man/" + page)) << page;
+    // A page that names another version than the programs was not updated.
+    const std::string title = unpacked.output.substr(0, unpacked.output.find('\n'));
+    EXPECT_NE(title.find(std::string("\"zolma ") + ZOLMA_VERSION + "\""), std::string::npos) << title;
   }
 
   // Without arguments the bulletin generator shows its usage screen, which a
