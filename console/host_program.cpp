@@ -38,8 +38,10 @@ void ShowFailureReport(TextConsole& console, const RunFailure& failure,
     return;
   }
   console.PrintInline(kReturnToSystem);
-  console.Show();
+  // Dropped before the request shows, so that a key pressed as soon as it
+  // shows is never taken for one typed before.
   console.device().DropTypedKeys();
+  console.Show();
   console.device().ReadKey();  // any key, or the end of input
 }
 
