@@ -122,6 +122,57 @@ TEST(WriteFailure, EditorSaveFailingAtEveryWrite) {
   std::cout << "editor save: " << writesFailed << " writes failed\n";
 }
 
+// An older catalogue at start-up: the backup's writes come first, then the
+// conversion's. A failed backup converts nothing; a failed conversion ends
+// the run with the old catalogue whole.
+TEST(WriteFailure, OlderLayoutBackupAndConversionFailingAtEveryWrite) {
+  std::string older;
+  for (int n = 1; n <= 150; ++n) {
+    older += testing::Padded("Older door " + std::to_string(n), kDescriptionWidth) + ",1, ,*,   OLD" +
+             std::to_string(n % 10) + "\r\n";
+  }
+  int backupFailures = 0;
+  int conversionFailures = 0;
+  int n = 1;
+  for (; n < kWriteLimit; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    TempFolder folder;
+    WriteFileBytes("zolma.cfg", older);
+    ScriptedDevice device(testing::Answers({"", "Q", "n"}));
+    TextConsole console(device);
+    DoorEditor editor(console);
+    FailNthWriteForTests(n);
+    std::string failure;
+    try {
+      EXPECT_EQ(editor.Run(), 0);
+    } catch (const RunFailure& error) {
+      failure = error.message();
+    }
+    FailNthWriteForTests(0);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.bak", "zolma.cfg"}));
+    const std::string now = ReadFileBytes("zolma.cfg");
+    if (testing::RowFrom(console.screen(), 2, 1, 80) ==
+        "The backup ZOLMA.BAK could not be made; nothing was converted") {
+      ++backupFailures;
+      EXPECT_EQ(now, older);
+    } else if (!failure.empty()) {
+      ++conversionFailures;
+      EXPECT_EQ(failure, "Disk full");
+      EXPECT_EQ(now, older);
+      EXPECT_EQ(ReadFileBytes("zolma.bak"), older);
+    } else {
+      EXPECT_EQ(ReadFileBytes("zolma.bak"), older);
+      EXPECT_EQ(now.size(), 150u * 82u);
+      break;
+    }
+  }
+  EXPECT_GT(backupFailures, 0);
+  EXPECT_GT(conversionFailures, 0);
+  EXPECT_LT(n, kWriteLimit);
+  std::cout << "older layout: " << backupFailures << " backup and " << conversionFailures
+            << " conversion writes failed\n";
+}
+
 // A board of many doors, some with usage files, so that the bulletin takes
 // several pieces to write.
 void MakeBoard(int doors) {
