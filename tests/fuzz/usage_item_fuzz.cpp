@@ -1,5 +1,6 @@
 // Any bytes as a usage file. The item read from the bytes, the item read
-// from the file, and the item by a plain reading of the rule agree; the date
+// from the file, and the item by a plain reading of the rule (cut at the
+// limit) agree; the date
 // and count taken from it, and the bulletin fields made of them, keep their
 // widths and are always finite.
 #include <cmath>
@@ -33,7 +34,9 @@ std::optional<std::string> RuleItem(std::string_view bytes) {
   }
   if (bytes[at] == '"') {
     const std::size_t close = bytes.find('"', at + 1);
-    return std::string(bytes.substr(at + 1, close == std::string_view::npos ? close : close - at - 1));
+    const std::string_view quoted =
+        bytes.substr(at + 1, close == std::string_view::npos ? close : close - at - 1);
+    return std::string(quoted.substr(0, zolma::kUsageItemLimit));
   }
   const std::size_t end = std::min(bytes.find_first_of(",\r", at), bytes.size());
   std::string item;
@@ -41,7 +44,7 @@ std::optional<std::string> RuleItem(std::string_view bytes) {
     if (c != '\n') item.push_back(c);
   }
   item.erase(item.find_last_not_of(' ') + 1);
-  return item;
+  return item.substr(0, zolma::kUsageItemLimit);
 }
 
 }  // namespace
