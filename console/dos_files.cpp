@@ -19,6 +19,9 @@ namespace zolma {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+// The first read of a file is small: most files read here (a usage file, a
+// catalogue) fit in it, and the buffer is zeroed as it grows.
+constexpr std::size_t kFirstReadChunk = 4 * 1024;
 // Large writes go out in pieces of this size, so that a full disk is met part
 // way through a file as it would be on a real board.
 constexpr std::size_t kWriteChunk = 4096;
@@ -369,7 +372,7 @@ InputFile::~InputFile() {
 }
 
 void InputFile::Fill() {
-  buffer_.resize(kReadChunk);
+  buffer_.resize(buffer_.empty() ? kFirstReadChunk : kReadChunk);
   ssize_t got;
   do {
     got = read(descriptor_, buffer_.data(), buffer_.size());
