@@ -284,11 +284,8 @@ bool TextConsole::Newline() {
 }
 
 void TextConsole::ScrollTextArea() {
-  for (int row = 1; row < kTextAreaBottom; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      screen_.At(row, column) = screen_.At(row + 1, column);
-    }
-  }
+  // The rows lie one after the other: the area moves up in one copy.
+  std::copy(&screen_.At(2, 1), &screen_.At(kTextAreaBottom, 1) + kScreenColumns, &screen_.At(1, 1));
   for (int column = 1; column <= kScreenColumns; ++column) {
     screen_.At(kTextAreaBottom, column) = Cell{kBlank, attribute_};
   }
