@@ -4,6 +4,7 @@
 //
 //   make_board FOLDER DOORS OTHER_FILES
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
