@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/dos_files.hpp"
+
 namespace zolma {
 
 // The item rule, fed one byte at a time so that a file is never held whole:
@@ -50,5 +52,7 @@ std::string StatsFileName(std::string_view statsDir, int doorNumber);
 
 // The first item of a usage file; "Input past end of file" when it has none.
 std::string ReadStatsItem(std::string_view fileName);
+// The same of a usage file already opened.
+std::string ReadStatsItem(InputFile& file);
 
 }  // namespace zolma
