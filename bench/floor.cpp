@@ -12,11 +12,21 @@
 
 namespace {
 
+// A usage file's first item lies in its first block: one read is enough.
+std::string ReadStart(const std::string& name) {
+  char buffer[4096];
+  const int fd = open(name.c_str(), O_RDONLY);
+  if (fd < 0) return {};
+  const ssize_t got = read(fd, buffer, sizeof buffer);
+  close(fd);
+  return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+}
+
 std::string ReadAll(const std::string& name) {
   std::string bytes;
   const int fd = open(name.c_str(), O_RDONLY);
   if (fd < 0) return bytes;
-  char buffer[4096];
+  char buffer[65536];
   ssize_t got;
   while ((got = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(got));
   close(fd);
@@ -36,7 +46,7 @@ int main(int argc, char** argv) {
     if (end == std::string::npos) end = catalogue.size();
     char name[32];
     std::snprintf(name, sizeof name, n % 2 ? "%03ld.LST" : "%03ld.lst", n);
-    const std::string usage = ReadAll(folder + name);
+    const std::string usage = ReadStart(folder + name);
     bulletin += "@X0F" + std::to_string(n) + " @X0B" + catalogue.substr(start, std::min<std::size_t>(41, end - start)) + "@X0C";
     if (usage.size() > 9) {
       bulletin += "     " + usage.substr(0, 8) + "@X0D     " + usage.substr(9, usage.find('\r') - 9);
