@@ -2,9 +2,11 @@
 // and reports what a user's terminal would have received: bytes, times and
 // the program's peak resident memory.
 //
-//   pty_driver editor RUNS PROGRAM  time to the first command bar, bytes of
-//                                   that first frame, peak memory
-//   pty_driver line RUNS PROGRAM    the same for a program that prints "one line"
+//   pty_driver start RUNS EDITOR ONE_LINE
+//                                   in turn: the editor's time to its first
+//                                   command bar and the time of a program that
+//                                   prints "one line"; the peak memory of both;
+//                                   the bytes of the editor's first frame
 //   pty_driver page BARS PROGRAM    bytes sent while paging with Enter at every
 //                                   command bar until the BARS-th bar
 //   pty_driver type PROGRAM         bytes sent per character typed at the bar
@@ -172,27 +174,52 @@ T Median(std::vector<T> values) {
   return values[values.size() / 2];
 }
 
-// The editor shows its command bar; the one-line program only its line.
-void Start(int runs, const char* program, bool editor) {
-  std::vector<double> micros;
-  std::vector<long> memory;
+struct StartUp {
+  double micros = 0;
+  long memory = 0;
+  std::size_t firstFrame = 0;
+};
+
+// The editor: to its first command bar, then Q and n. The one-line program:
+// to its line.
+StartUp StartOnce(const char* program, bool editor) {
+  Session session(program);
+  StartUp result;
+  result.micros = std::chrono::duration<double, std::micro>(
+                      session.ReadUntilText(editor ? kCommandBar : "one line")).count();
+  if (editor) {
+    session.ReadUntilQuiet();
+    result.firstFrame = session.ByteCount();
+    session.Send("Q\r");
+    session.ReadUntilQuiet();
+    session.Send("n\r");
+  }
+  result.memory = session.Finish();
+  return result;
+}
+
+// The two programs in turn, so that the noise of a shared machine falls on
+// both alike.
+void Start(int runs, const char* editor, const char* oneLine) {
+  std::vector<double> editorMicros, lineMicros, ratios;
+  std::vector<long> editorMemory, lineMemory;
   std::vector<std::size_t> firstFrame;
   for (int run = 0; run < runs; ++run) {
-    Session session(program);
-    const auto took = session.ReadUntilText(editor ? kCommandBar : "one line");
-    if (editor) {
-      session.ReadUntilQuiet();
-      firstFrame.push_back(session.ByteCount());
-      session.Send("Q\r");
-      session.ReadUntilQuiet();
-      session.Send("n\r");
-    }
-    micros.push_back(std::chrono::duration<double, std::micro>(took).count());
-    memory.push_back(session.Finish());
+    const StartUp a = StartOnce(editor, true);
+    const StartUp b = StartOnce(oneLine, false);
+    editorMicros.push_back(a.micros);
+    lineMicros.push_back(b.micros);
+    ratios.push_back(a.micros / b.micros);
+    editorMemory.push_back(a.memory);
+    lineMemory.push_back(b.memory);
+    firstFrame.push_back(a.firstFrame);
   }
-  std::printf("start_us %.0f\n", Median(micros));
-  std::printf("peak_rss_kib %ld\n", Median(memory));
-  if (!firstFrame.empty()) std::printf("first_frame_bytes %zu\n", Median(firstFrame));
+  std::printf("editor_start_us %.0f\n", Median(editorMicros));
+  std::printf("line_start_us %.0f\n", Median(lineMicros));
+  std::printf("start_ratio %.3f\n", Median(ratios));
+  std::printf("editor_peak_rss_kib %ld\n", Median(editorMemory));
+  std::printf("line_peak_rss_kib %ld\n", Median(lineMemory));
+  std::printf("first_frame_bytes %zu\n", Median(firstFrame));
 }
 
 // Enter at every bar: on 500 doors 33 full pages, the bar past the last door,
@@ -237,14 +264,14 @@ void Type(const char* program) {
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
-  if ((mode == "editor" || mode == "line") && argc == 4) {
-    Start(std::max(1, std::atoi(argv[2])), argv[3], mode == "editor");
+  if (mode == "start" && argc == 5) {
+    Start(std::max(1, std::atoi(argv[2])), argv[3], argv[4]);
   } else if (mode == "page" && argc == 4) {
     Page(argv[3], std::atoi(argv[2]));
   } else if (mode == "type" && argc == 3) {
     Type(argv[2]);
   } else {
-    std::fprintf(stderr, "usage: pty_driver editor|line RUNS PROGRAM | page BARS PROGRAM | type PROGRAM\n");
+    std::fprintf(stderr, "usage: pty_driver start RUNS EDITOR ONE_LINE | page BARS PROGRAM | type PROGRAM\n");
     return 2;
   }
   return 0;
