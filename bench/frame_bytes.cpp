@@ -2,7 +2,8 @@
 // runs in the board folder on a device that records every frame it shows,
 // with the same keys as the pseudo-terminal run (Enter at every command bar
 // until the list wraps, then Q, then n). Between two frames the bound counts
-// the glyph bytes of each changed cell, one cursor move per run of changed
+// the glyph bytes of each cell that looks different (a blank shows only its
+// background), one cursor move per run of changed
 // cells (the shorter of an absolute and a forward move) and one SGR per
 // change of attribute (only the parts that change). Beside it, what the
 // terminal renderer makes of the same frames.
@@ -52,6 +53,12 @@ class RecordingDevice : public ConsoleDevice {
   std::deque<char> keys_;
 };
 
+// A blank shows only its background.
+bool LooksSame(const Cell& shown, const Cell& cell) {
+  return shown == cell ||
+         (shown.character == ' ' && cell.character == ' ' && (shown.attribute & 0x70) == (cell.attribute & 0x70));
+}
+
 std::size_t Digits(int n) { return std::to_string(n).size(); }
 
 std::size_t MoveCost(int row, int column, int fromRow, int fromColumn) {
@@ -89,7 +96,7 @@ std::size_t LowerBound(const Screen* from, const Screen& to, const CursorView& c
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = to.At(row, column);
-      if (from != nullptr && from->At(row, column) == cell) continue;
+      if (from != nullptr && LooksSame(from->At(row, column), cell)) continue;
       bytes += MoveCost(row, column, pen.row, pen.column);
       bytes += SgrCost(pen.attribute, cell.attribute);
       std::string glyph;
