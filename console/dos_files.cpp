@@ -374,26 +374,26 @@ namespace {
 // spellings, which costs less than reading a large folder ("123.lst" has 8).
 constexpr std::size_t kMostLettersTried = 3;
 
-// Every spelling of the name without regard to case, in byte order (capitals
-// sort first), or none when it has too many letters.
-std::vector<std::string> SpellingsInOrder(std::string_view name) {
+// Where the name's letters stand.
+std::vector<std::size_t> LetterPositions(std::string_view name) {
   std::vector<std::size_t> letters;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) letters.push_back(i);
   }
-  std::vector<std::string> spellings;
-  if (letters.size() > kMostLettersTried) return spellings;
-  const std::string small = Folded(name);
-  for (unsigned k = 0; k < (1u << letters.size()); ++k) {
-    std::string spelling = small;
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-      const bool capital = ((k >> (letters.size() - 1 - i)) & 1u) == 0;
-      if (capital) spelling[letters[i]] = static_cast<char>(spelling[letters[i]] - 'a' + 'A');
-    }
-    spellings.push_back(std::move(spelling));
+  return letters;
+}
+
+// The k-th spelling of the name without regard to case in byte order
+// (capitals sort first): bit i of k, counted from the top, makes the i-th
+// letter small.
+void SetSpelling(std::string& spelling, const std::vector<std::size_t>& letters, unsigned k) {
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    char& c = spelling[letters[i]];
+    const bool small = ((k >> (letters.size() - 1 - i)) & 1u) != 0;
+    const bool isSmall = c >= 'a' && c <= 'z';
+    if (small != isSmall) c = static_cast<char>(small ? c - 'A' + 'a' : c - 'a' + 'A');
   }
-  return spellings;
 }
 
 constexpr int kNothingThere = -1;
@@ -431,13 +431,16 @@ std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFold
   // folder's index would choose among them, or with many letters the index.
   int descriptor = OpenOrdinary(Join(hostFolder, name), place);
   if (descriptor != kNothingThere) return opened(descriptor);
-  std::vector<std::string> spellings = SpellingsInOrder(name);
-  if (spellings.empty()) {
+  const std::vector<std::size_t> letters = LetterPositions(name);
+  if (letters.size() > kMostLettersTried) {
     const FolderIndex& index = IndexOf(hostFolder);
     auto found = index.find(Folded(name));
-    if (found != index.end() && found->second != name) spellings.push_back(found->second);
+    if (found == index.end() || found->second == name) return nullptr;
+    return opened(OpenOrdinary(Join(hostFolder, found->second), place));
   }
-  for (const std::string& spelling : spellings) {
+  std::string spelling(name);
+  for (unsigned k = 0; k < (1u << letters.size()); ++k) {
+    SetSpelling(spelling, letters, k);
     if (spelling == name) continue;
     descriptor = OpenOrdinary(Join(hostFolder, spelling), place);
     if (descriptor != kNothingThere) return opened(descriptor);
