@@ -27,7 +27,7 @@ constexpr int kRetracesPerCount = 25;
 
 // Half way between the largest float and the next power of two: from here on
 // a value rounds to infinity in single precision.
-const double kSingleOverflow = std::ldexp(2.0 - std::ldexp(1.0, -24), 127);
+constexpr double kSingleOverflow = 0x1.ffffffp+127;
 
 // The direct cell operations address the screen as one run of cells, as the
 // display memory was; a cell beyond either end of the screen is not written.

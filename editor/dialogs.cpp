@@ -56,7 +56,7 @@ bool DoorEditor::TableIsFull() const { return table_.doorCount >= kDoorSlots; }
 
 void DoorEditor::RefuseFullTable() {
   console_.Locate(kCommandRow, kListLeft);
-  console_.PrintInline(Blanks(70));
+  console_.PrintInline(Blanks(kCommandLineWidth));
   console_.Locate(kCommandRow, kListLeft);
   console_.SetColor(12, 0);
   console_.PrintInline(kFullTableNotice);

@@ -17,6 +17,7 @@ inline constexpr int kListBottom = 23;
 inline constexpr int kListRight = 77;
 inline constexpr int kCommandRow = 23;
 inline constexpr int kPageLength = 15;
+inline constexpr int kCommandLineWidth = 70;  // what the number prompt clears: columns 2 to 71
 inline constexpr int kDialogColumn = 6;
 
 class DoorEditor {

@@ -15,7 +15,6 @@ constexpr std::string_view kColumnHeader =
     "   Door / Description                          Cat  PPE   Highlight  Shortcut";
 constexpr std::string_view kBanner = "ZOLMA Door Catalogue Editor";
 constexpr int kBannerIndent = 26;
-constexpr int kNumberPromptWidth = 70;
 
 struct BarPiece {
   std::string_view text;
@@ -105,7 +104,7 @@ void DoorEditor::ReadCommand() {
 
 void DoorEditor::AskDoorNumber(std::string_view prompt) {
   console_.Locate(kCommandRow, kListLeft);
-  console_.PrintInline(Blanks(kNumberPromptWidth));
+  console_.PrintInline(Blanks(kCommandLineWidth));
   console_.Locate(kCommandRow, kListLeft);
   console_.PrintInline(prompt);
   doorNumberAnswer_ = console_.InputNumber("");

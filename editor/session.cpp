@@ -7,7 +7,6 @@
 #include "console/dos_files.hpp"
 #include "console/file_helpers.hpp"
 #include "console/run_failure.hpp"
-#include "console/text_rules.hpp"
 #include "editor/answer_rules.hpp"
 #include "editor/door_editor.hpp"
 

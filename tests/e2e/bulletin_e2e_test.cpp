@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pty_session.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {
@@ -91,12 +92,66 @@ class BulletinEndToEnd : public ::testing::Test {
     board = folder.Path() + "/board";
   }
   std::string BoardFile(const std::string& name) const { return board + "/" + name; }
+  PtyOptions Options(const std::vector<std::string>& arguments) const {
+    PtyOptions options;
+    options.argv = {ZOLMABLT_PATH};
+    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+    options.cwd = board;
+    return options;
+  }
 
   TempFolder folder;
   std::string board;
 };
 
 
+
+TEST_F(BulletinEndToEnd, SampleBoardOnAPseudoTerminal) {
+  PtySession session(Options({"ppe", "blt9"}));
+  ASSERT_TRUE(session.WaitForText("Bye!")) << session.screen().Dump();
+  ASSERT_TRUE(session.WaitForExit().has_value());
+  EXPECT_EQ(session.ExitCode(), 0);
+  EXPECT_EQ(TrimRight(session.screen().RowText(1)), "Bye!");
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(TrimRight(session.screen().RowText(row)), "") << row;
+  EXPECT_TRUE(session.SettingsRestored());
+
+  const std::vector<std::string> lines = Lines(ReadFileBytes(BoardFile("blt9")), "\r\n");
+  ASSERT_EQ(lines.size(), 5u + std::size(kSampleNames));
+  EXPECT_EQ(lines[0], "@CLS@");
+  EXPECT_EQ(lines[5], "@X0F  1 @X0BEmber Knight: Legends of the Hollow      @X0C     12-21-26@X0D          143");
+  EXPECT_EQ(lines[8], "@X0F  4 @X0BMidnight Trivia Challenge                @X0C@X0D");
+  EXPECT_EQ(lines[16], "@X0F 12 @X0BCallers' Top Ten Bulletins               @X0C     12-22-26@X0D         1170");
+  EXPECT_EQ(lines[25], "@X0F 21 @X0BRecipe Swap Shop                         @X0C@X0D");
+  for (std::size_t door = 1; door <= std::size(kSampleNames); ++door) {
+    EXPECT_NE(lines[4 + door].find(kSampleNames[door - 1]), std::string::npos) << door;
+  }
+}
+
+// A failure part way keeps the banner and the names shown so far, reports,
+// waits for a key and ends with 255; the old bulletin stays.
+TEST_F(BulletinEndToEnd, FailureOnAPseudoTerminalKeepsTheScreenAndTheOldBulletin) {
+  WriteFileBytes(BoardFile("PPE/010.LST"), "");
+  WriteFileBytes(BoardFile("BLT9"), "old\r\n");
+  PtySession session(Options({"PPE", "BLT9"}));
+  ASSERT_TRUE(session.WaitForText("Hit any key to return to system")) << session.screen().Dump();
+  const VtermScreen& screen = session.screen();
+  const int colours[] = {11, 14, 15};
+  for (int row = 1; row <= 3; ++row) {
+    EXPECT_EQ(TrimRight(screen.RowText(row)), kBanner[row - 1]) << screen.Dump();
+    EXPECT_EQ(screen.Foreground(row, 30), colours[row - 1]) << row;
+  }
+  for (int door = 1; door <= 9; ++door) {
+    EXPECT_EQ(TrimRight(screen.RowText(3 + door)), kSampleNames[door - 1]) << screen.Dump();
+    EXPECT_EQ(screen.Foreground(3 + door, 1), 15) << door;
+  }
+  EXPECT_TRUE(screen.Contains("Input past end of file in module ZOLMABLT")) << screen.Dump();
+  EXPECT_FALSE(screen.Contains(kSampleNames[9])) << screen.Dump();
+  session.Send(" ");
+  ASSERT_TRUE(session.WaitForExit().has_value());
+  EXPECT_EQ(session.ExitCode(), 255);
+  EXPECT_TRUE(session.SettingsRestored());
+  EXPECT_EQ(ReadFileBytes(BoardFile("BLT9")), "old\r\n");
+}
 
 TEST_F(BulletinEndToEnd, SampleBoardWithOutputToAFile) {
   Outcome outcome = RunWithOutputToFile(board, {"PPE", "BLT9"});

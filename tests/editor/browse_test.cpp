@@ -185,5 +185,23 @@ TEST(ReadCommand, BarPiecesAndTheirColours) {
   EXPECT_EQ(Attribute(typed, 23, 69), 12);
 }
 
+// A rejected command answer scrolls the whole text area; the door rows still
+// go to the bottom of the list area, not to the cursor.
+TEST(BrowseDoors, RowsKeepTheirPlaceAfterARejectedAnswer) {
+  EditorBench bench("a,b\n\nq\n");
+  FillTable(bench.editor.table(), 20);
+  bench.editor.BrowseDoors();
+  const auto bars = CommandBarWaits(bench.device);
+  ASSERT_EQ(bars.size(), 2u);
+  const Screen& after = bars[1];
+  EXPECT_EQ(Cells(after, 18, 2, 6), " 16- ");
+  EXPECT_EQ(Cells(after, 22, 2, 6), " 20- ");
+  // "Redo from start" and the answer given after it moved the screen up by
+  // three rows: the frames of rows 5 and 6 are on rows 2 and 3.
+  EXPECT_EQ(Cells(after, 2, 1, 2), "\xC8\xCD");
+  EXPECT_EQ(Cells(after, 3, 1, 2), "\xC9\xCD");
+  EXPECT_EQ(Cells(after, 4, 2, 8), "   Door");
+}
+
 }  // namespace
 }  // namespace zolma

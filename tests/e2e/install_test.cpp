@@ -1,0 +1,109 @@
+// Installs the build into a fresh prefix, as a sysop or the package does,
+// and runs both programs from there.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "support/pty_session.hpp"
+#include "support/temp_folder.hpp"
+
+namespace zolma {
+namespace {
+
+constexpr std::chrono::milliseconds kInstallTimeout{120000};
+
+struct Outcome {
+  int status = -1;       // the exit code, -1 when the program did not end in time
+  std::string output;    // standard output (a file)
+  std::string terminal;  // what went to the terminal (standard error)
+};
+
+// Runs the program with its standard output in a file and nothing on its
+// standard input, so a program that waited for keys would end instead.
+Outcome RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
+            std::chrono::milliseconds timeout = PtySession::kDefaultTimeout) {
+  const std::string outputFile = cwd + "/../output-of-run";
+  PtyOptions options;
+  options.argv = argv;
+  options.cwd = cwd;
+  options.input = "/dev/null";
+  options.output = outputFile;
+  Outcome outcome;
+  {
+    PtySession session(options);
+    if (session.WaitForExit(timeout)) {
+      outcome.status = session.ExitCode();
+    }
+    session.Pump();
+    outcome.terminal = session.output();
+  }
+  outcome.output = ReadFileBytes(outputFile);
+  unlink(outputFile.c_str());
+  return outcome;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+TEST(Install, PutsBothProgramsAndTheirPagesUnderThePrefixAndTheyRunFromThere) {
+  TempFolder folder;
+  const std::string prefix = folder.Path() + "/prefix";
+  const std::string board = folder.Path() + "/board";
+  ASSERT_EQ(mkdir(board.c_str(), 0755), 0);
+
+  const Outcome install =
+      RunProgram({ZOLMA_CMAKE_COMMAND, "--install", ZOLMA_BINARY_DIR, "--prefix", prefix}, folder.Path(), kInstallTimeout);
+  ASSERT_EQ(install.status, 0) << install.terminal;
+
+  for (const char* program : {"zolmaed3", "zolmablt"}) {
+    EXPECT_TRUE(IsExecutableFile(prefix + "/bin/" + program)) << program;
+  }
+
+  // Each page is installed compressed and holds the page of the source tree,
+  // not one left over from an earlier build.
+  for (const char* page : {"zolmaed3.1", "zolmablt.1"}) {
+    const std::string installed = prefix + "/share/man/man1/" + page + ".gz";
+    const Outcome unpacked = RunProgram({"/bin/sh", "-c", "exec gzip -dc \"$0\"", installed}, board);
+    ASSERT_EQ(unpacked.status, 0) << page << ": " << unpacked.terminal;
+    EXPECT_EQ(unpacked.output, ReadFileBytes(std::string(ZOLMA_SOURCE_DIR) + "/docs/man/" + page)) << page;
+    // A page that names another version than the programs was not updated.
+    const std::string title = unpacked.output.substr(0, unpacked.output.find('\n'));
+    EXPECT_NE(title.find(std::string("\"zolma ") + ZOLMA_VERSION + "\""), std::string::npos) << title;
+  }
+
+  // Without arguments the bulletin generator shows its usage screen, which a
+  // nightly script's log gets as plain lines, and writes nothing.
+  const Outcome usage = RunProgram({prefix + "/bin/zolmablt"}, board);
+  EXPECT_EQ(usage.status, 0) << usage.terminal;
+  EXPECT_EQ(usage.output,
+            "Missing command line options\n"
+            "\n"
+            "Example: ZOLMABLT C:\\PCB\\PPE  C:\\PCB\\GEN\\BLT9\n"
+            "                  ^^^^^^^^^^ - Only the Path to ZOLMA.CFG\n"
+            "\n"
+            "Example: ZOLMABLT C:\\PCB\\PPE  C:\\PCB\\GEN\\BLT9\n"
+            "                              ^^^^^^^^^^^^^^^ - Bulletin to be created\n");
+
+  // The editor answers --version and --help in a board folder without
+  // starting: no catalogue, no backup, nothing on the terminal.
+  const Outcome version = RunProgram({prefix + "/bin/zolmaed3", "--version"}, board);
+  EXPECT_EQ(version.status, 0) << version.terminal;
+  EXPECT_EQ(version.output, std::string("zolmaed3 ") + ZOLMA_VERSION + "\n");
+  EXPECT_EQ(version.terminal, "");
+
+  const Outcome help = RunProgram({prefix + "/bin/zolmaed3", "--help"}, board);
+  EXPECT_EQ(help.status, 0) << help.terminal;
+  EXPECT_EQ(help.output.rfind("Usage: zolmaed3\n", 0), 0u) << help.output;
+  EXPECT_EQ(help.terminal, "");
+
+  EXPECT_EQ(FolderNames(board), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace zolma
