@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
   const std::size_t first = device.waits_[0];
   const std::size_t last = device.waits_[static_cast<std::size_t>(bars - 1)];
 
-  // The first command bar from a cleared terminal.
+  // The first command bar from a cleared terminal, every cell drawn.
   Pen pen;
   const std::size_t fullBound = LowerBound(nullptr, frames[first].screen, frames[first].cursor, pen);
   FrameRenderer renderer(TerminalLook{true, true});
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     pagingBound += LowerBound(&frames[i - 1].screen, frames[i].screen, frames[i].cursor, pen);
     paging += renderer.Render(frames[i].screen, frames[i].cursor).size();
   }
-  std::printf("full_frame_bound %zu\n", fullBound);
+  std::printf("full_frame_every_cell %zu\n", fullBound);
   std::printf("full_frame_rendered %zu\n", full);
   std::printf("paging_bound %zu\n", pagingBound);
   std::printf("paging_rendered %zu\n", paging);
