@@ -37,7 +37,7 @@ bool UsageItemScanner::Feed(unsigned char byte) {
       if (byte == kQuote) {
         state_ = State::kDone;
       } else {
-        item_.push_back(static_cast<char>(byte));
+        Keep(1, static_cast<char>(byte));
       }
       break;
     case State::kPlain:
@@ -46,15 +46,21 @@ bool UsageItemScanner::Feed(unsigned char byte) {
       } else if (byte == kBlank) {
         ++heldBlanks_;
       } else if (byte != '\n') {
-        item_.append(heldBlanks_, ' ');
+        Keep(heldBlanks_, ' ');
         heldBlanks_ = 0;
-        item_.push_back(static_cast<char>(byte));
+        Keep(1, static_cast<char>(byte));
       }
       break;
     case State::kDone:
       break;
   }
   return state_ == State::kDone;
+}
+
+void UsageItemScanner::Keep(std::size_t count, char c) {
+  if (state_ == State::kDone) return;
+  item_.append(std::min(count, kUsageItemLimit - item_.size()), c);
+  if (item_.size() >= kUsageItemLimit) state_ = State::kDone;
 }
 
 std::optional<std::string> FirstUsageItem(std::string_view bytes) {

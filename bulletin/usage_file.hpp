@@ -3,6 +3,7 @@
 // rest is the number of times it was opened.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,12 @@
 #include "console/dos_files.hpp"
 
 namespace zolma {
+
+// The most of an item that is kept. The board writes items of a few dozen
+// characters; a damaged file (a sparse one reads as a run of NUL bytes) can
+// hold one of any size, which must not fill memory nor be read to its end.
+// An item that reaches this length ends there.
+inline constexpr std::size_t kUsageItemLimit = std::size_t{1} << 20;
 
 // The item rule, fed one byte at a time so that a file is never held whole:
 // leading blanks and tabs skipped; a quoted item runs to the next quote, over
@@ -27,6 +34,8 @@ class UsageItemScanner {
 
  private:
   enum class State { kLeading, kQuoted, kPlain, kDone };
+  // Adds count characters c, as many as the limit leaves room for.
+  void Keep(std::size_t count, char c);
   State state_ = State::kLeading;
   bool sawOther_ = false;
   // Blanks of a plain item are kept back until something follows them, so

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,6 +205,25 @@ class Descriptor {
 
  private:
   int descriptor_;
+};
+
+// The signals that end a program are held while a new file stands beside
+// the one it replaces, so that an end there (a shutdown, a hangup) leaves no
+// unfinished file behind: they act once it is renamed or removed.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&ending, signalNumber);
+    sigprocmask(SIG_BLOCK, &ending, &previous_);
+  }
+  ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
 };
 
 }  // namespace
@@ -558,6 +578,7 @@ void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_v
   std::string prefix = Join(folder, "." + base.substr(0, kTempBaseLength) + "." + std::to_string(getpid()) + ".");
   std::string temp;
   int descriptor = -1;
+  const EndingSignalsHeld held;
   for (int attempt = 0; attempt < kTempNameTries && descriptor < 0; ++attempt) {
     temp = prefix + std::to_string(attempt) + ".tmp";
     descriptor = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

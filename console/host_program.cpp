@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -37,14 +38,20 @@ void ShowFailureReport(TextConsole& console, const RunFailure& failure,
     return;
   }
   console.PrintInline(kReturnToSystem);
-  console.Show();
+  // Dropped before the request shows, so that a key pressed as soon as it
+  // shows is never taken for one typed before.
   console.device().DropTypedKeys();
+  console.Show();
   console.device().ReadKey();  // any key, or the end of input
 }
 
 }  // namespace
 
 int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body) {
+  // A write past the file size limit must fail like a full disk, so that a
+  // save is reported and its new file removed, rather than kill the program
+  // part way through with the file half-written.
+  std::signal(SIGXFSZ, SIG_IGN);
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
   const bool utf8 = EnvironmentIsUtf8();

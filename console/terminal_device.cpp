@@ -96,7 +96,14 @@ void OnStop(int) {
   sigaddset(&set, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(SIGTSTP);
-  // Continued (SIGCONT has taken raw mode again).
+  // Continued, or never stopped: the system drops the stop of an orphaned
+  // process group and no SIGCONT follows. Either way the program goes on,
+  // so it takes raw mode again and redraws here.
+  const int saveErrno = errno;
+  tcsetattr(gRestore.terminal, TCSANOW, &gRestore.raw);
+  gRestore.continued = 1;
+  Wake();
+  errno = saveErrno;
   struct sigaction action{};
   action.sa_handler = OnStop;
   sigemptyset(&action.sa_mask);

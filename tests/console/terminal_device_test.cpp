@@ -118,13 +118,21 @@ TEST(TerminalDevice, EveryWayOutGivesTheTerminalBack) {
   }
 }
 
+// The program as a job that a shell started: the system never stops a
+// process group that has no shell in its session (an orphaned one).
 TEST(TerminalDevice, StopAndContinue) {
-  PtySession session(Demo());
+  PtyOptions options = Demo();
+  options.argv.insert(options.argv.begin(), {ZOLMA_TEST_PROGRAMS_DIR "/limited_run", "--job"});
+  PtySession session(options);
   ASSERT_TRUE(session.WaitForText("Device demo"));
-  session.Signal(SIGTSTP);
+  pid_t demo = 0;
+  std::ifstream("/proc/" + std::to_string(session.pid()) + "/task/" + std::to_string(session.pid()) +
+                "/children") >> demo;
+  ASSERT_GT(demo, 0);
+  kill(demo, SIGTSTP);
   EXPECT_TRUE(session.WaitUntil([&](const VtermScreen&) { return session.SettingsRestored(); }));
   EXPECT_TRUE(session.screen().CursorVisible());
-  session.Signal(SIGCONT);
+  kill(demo, SIGCONT);
   EXPECT_TRUE(session.WaitUntil([&](const VtermScreen&) { return !session.SettingsRestored(); }))
       << "raw mode taken again";
   session.Send("z");

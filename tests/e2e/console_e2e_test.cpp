@@ -103,14 +103,22 @@ TEST(ConsoleOnATerminal, EveryWayOutGivesTheTerminalBack) {
   }
 }
 
+// The program as a job that a shell started: the system never stops a
+// process group that has no shell in its session (an orphaned one).
 TEST(ConsoleOnATerminal, StopAndContinueAtThePrompt) {
-  PtySession session(Demo("line"));
+  PtyOptions options = Demo("line");
+  options.argv.insert(options.argv.begin(), {ZOLMA_TEST_PROGRAMS_DIR "/limited_run", "--job"});
+  PtySession session(options);
   ASSERT_TRUE(session.WaitForText("Your name: "));
+  pid_t demo = 0;
+  std::ifstream("/proc/" + std::to_string(session.pid()) + "/task/" + std::to_string(session.pid()) +
+                "/children") >> demo;
+  ASSERT_GT(demo, 0);
   session.Send("Bo");
   ASSERT_TRUE(session.WaitForText("Your name: Bo"));
-  session.Signal(SIGTSTP);
+  kill(demo, SIGTSTP);
   EXPECT_TRUE(session.WaitUntil([&](const VtermScreen&) { return session.SettingsRestored(); }));
-  session.Signal(SIGCONT);
+  kill(demo, SIGCONT);
   EXPECT_TRUE(session.WaitUntil([&](const VtermScreen&) { return !session.SettingsRestored(); }));
   session.Send("b\r");
   ASSERT_TRUE(session.WaitForText("Hello, Bob."));
