@@ -4,6 +4,7 @@
 //
 //   make_board FOLDER DOORS OTHER_FILES
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,8 +34,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path folder = argv[1];
-  const long doors = std::atol(argv[2]);
-  const long others = std::atol(argv[3]);
+  char* end = nullptr;
+  const long doors = std::strtol(argv[2], &end, 10);
+  const bool doorsRead = *end == '\0' && doors >= 0;
+  const long others = std::strtol(argv[3], &end, 10);
+  if (!doorsRead || *end != '\0' || others < 0) {
+    std::fprintf(stderr, "make_board: DOORS and OTHER_FILES are counts\n");
+    return 2;
+  }
   const std::filesystem::path usage = folder / "PPE";
   std::filesystem::create_directories(usage);
 

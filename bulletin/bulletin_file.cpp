@@ -13,6 +13,7 @@ constexpr int kFieldGap = 5;
 constexpr int kCountWidth = 8;
 constexpr int kNumberWidth = 3;
 constexpr int kBoxInside = 77;
+constexpr std::size_t kLongestDoorLine = 89;  // 87 with a full name, date and count, and CR LF
 
 constexpr char kTopLeft = '\xDA';
 constexpr char kHorizontal = '\xC4';
@@ -60,10 +61,17 @@ std::string DoorNumberText(int doorNumber) {
 
 std::string BulletinBytes(const BulletinTable& table) {
   std::string text = FixedLines();
+  text.reserve(text.size() + static_cast<std::size_t>(table.rowCount()) * kLongestDoorLine);
   for (int number = 1; number <= table.rowCount(); ++number) {
     const BulletinRow& row = table.rows[static_cast<std::size_t>(number - 1)];
-    text += "@X0F" + DoorNumberText(number) + " @X0B" + row.doorName + "@X0C" + row.lastUsedText + "@X0D" +
-            row.timesText;
+    text += "@X0F";
+    text += DoorNumberText(number);
+    text += " @X0B";
+    text += row.doorName;
+    text += "@X0C";
+    text += row.lastUsedText;
+    text += "@X0D";
+    text += row.timesText;
     text += kLineEnd;
   }
   return text;

@@ -15,6 +15,7 @@ namespace zolma {
 namespace {
 
 constexpr char kLoadDoorNames[] = "LoadDoorNames";
+constexpr char kReadStatsItem[] = "ReadStatsItem";
 constexpr int kUsageTop = 10;
 
 constexpr int kBlack = 0;
@@ -83,11 +84,13 @@ int BulletinRun::Run() {
 }
 
 void BulletinRun::ReadUsage() {
+  // Resolved once: every usage file lies in this folder, and a door's file is
+  // then one open, read and close.
+  const std::string folder = HostPath(statsDir_);
   for (int number = 1; number <= table_.rowCount(); ++number) {
     BulletinRow& row = table_.rows[static_cast<std::size_t>(number - 1)];
-    std::string found = FindOrdinaryFile(StatsFileName(statsDir_, number));
-    if (!found.empty()) {
-      std::string item = ReadStatsItem(found);
+    if (auto file = InputFile::OpenOrdinaryIn(folder, StatsFileName("", number), kReadStatsItem)) {
+      std::string item = ReadStatsItem(*file);
       row.lastUsedText = LastUsedField(UsageDate(item));
       row.timesText = TimesField(UsageCount(item));
     }

@@ -90,6 +90,10 @@ std::string StatsFileName(std::string_view statsDir, int doorNumber) {
 
 std::string ReadStatsItem(std::string_view fileName) {
   InputFile file(fileName, kReadStatsItem);
+  return ReadStatsItem(file);
+}
+
+std::string ReadStatsItem(InputFile& file) {
   UsageItemScanner scanner;
   for (int byte = file.Next(); byte >= 0; byte = file.Next()) {
     if (scanner.Feed(static_cast<unsigned char>(byte))) return scanner.item();

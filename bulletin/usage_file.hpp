@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/dos_files.hpp"
+
 namespace zolma {
 
 // The most of an item that is kept. The board writes items of a few dozen
@@ -59,5 +61,7 @@ std::string StatsFileName(std::string_view statsDir, int doorNumber);
 
 // The first item of a usage file; "Input past end of file" when it has none.
 std::string ReadStatsItem(std::string_view fileName);
+// The same of a usage file already opened.
+std::string ReadStatsItem(InputFile& file);
 
 }  // namespace zolma

@@ -20,6 +20,10 @@ namespace zolma {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+// The first read of a file is small: a usage file fits in it, and the buffer
+// is zeroed as it grows, which for hundreds of small files cost more than
+// reading them.
+constexpr std::size_t kFirstReadChunk = 256;
 // Large writes go out in pieces of this size, so that a full disk is met part
 // way through a file as it would be on a real board.
 constexpr std::size_t kWriteChunk = 4096;
@@ -384,12 +388,92 @@ InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(
   descriptor_ = descriptor;
 }
 
+namespace {
+
+// Names with up to this many letters are looked up by trying each of their
+// spellings, which costs less than reading a large folder ("123.lst" has 8).
+constexpr std::size_t kMostLettersTried = 3;
+
+// Where the name's letters stand.
+std::vector<std::size_t> LetterPositions(std::string_view name) {
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) letters.push_back(i);
+  }
+  return letters;
+}
+
+// The k-th spelling of the name without regard to case in byte order
+// (capitals sort first): bit i of k, counted from the top, makes the i-th
+// letter small.
+void SetSpelling(std::string& spelling, const std::vector<std::size_t>& letters, unsigned k) {
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    char& c = spelling[letters[i]];
+    const bool small = ((k >> (letters.size() - 1 - i)) & 1u) != 0;
+    const bool isSmall = c >= 'a' && c <= 'z';
+    if (small != isSmall) c = static_cast<char>(small ? c - 'A' + 'a' : c - 'a' + 'A');
+  }
+}
+
+constexpr int kNothingThere = -1;
+constexpr int kNoOrdinaryFile = -2;
+
+// A descriptor of the ordinary file at host, opened for reading; or
+// kNothingThere, or kNoOrdinaryFile when something else stands there (a
+// folder, or what cannot be searched). An ordinary file that cannot be
+// opened is reported.
+int OpenOrdinary(const std::string& host, std::string_view place) {
+  // Not blocking: a pipe of that name must not hold the run up. Reading a
+  // regular file ignores the flag.
+  const int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat status;
+  if (descriptor >= 0) {
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) return descriptor;
+    close(descriptor);
+    return kNoOrdinaryFile;
+  }
+  if (errno == ENOENT) return kNothingThere;
+  const int error = errno;
+  if (stat(host.c_str(), &status) == 0 && S_ISREG(status.st_mode)) Fail(error, false, place);
+  return kNoOrdinaryFile;
+}
+
+}  // namespace
+
+std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
+                                                     std::string_view place) {
+  if (BadName(name)) return nullptr;
+  auto opened = [&](int descriptor) {
+    return descriptor >= 0 ? std::unique_ptr<InputFile>(new InputFile(descriptor, place)) : nullptr;
+  };
+  // The exact spelling first; then the others in the order in which the
+  // folder's index would choose among them, or with many letters the index.
+  int descriptor = OpenOrdinary(Join(hostFolder, name), place);
+  if (descriptor != kNothingThere) return opened(descriptor);
+  const std::vector<std::size_t> letters = LetterPositions(name);
+  if (letters.size() > kMostLettersTried) {
+    const FolderIndex& index = IndexOf(hostFolder);
+    auto found = index.find(Folded(name));
+    if (found == index.end() || found->second == name) return nullptr;
+    return opened(OpenOrdinary(Join(hostFolder, found->second), place));
+  }
+  std::string spelling(name);
+  for (unsigned k = 0; k < (1u << letters.size()); ++k) {
+    SetSpelling(spelling, letters, k);
+    if (spelling == name) continue;
+    descriptor = OpenOrdinary(Join(hostFolder, spelling), place);
+    if (descriptor != kNothingThere) return opened(descriptor);
+  }
+  return nullptr;
+}
+
 InputFile::~InputFile() {
   if (descriptor_ >= 0) close(descriptor_);
 }
 
 void InputFile::Fill() {
-  buffer_.resize(kReadChunk);
+  buffer_.resize(buffer_.empty() ? kFirstReadChunk : kReadChunk);
   ssize_t got;
   do {
     got = read(descriptor_, buffer_.data(), buffer_.size());
@@ -421,20 +505,34 @@ int InputFile::Next() {
 }
 
 bool InputFile::NextLine(std::string& line) {
-  int byte = Next();
-  if (byte < 0) return false;
+  if (Next() < 0) return false;
+  Unread();
   line.clear();
-  while (byte >= 0) {
-    if (byte == '\n') return true;
-    if (byte == '\r') {
-      int following = Next();
-      if (following >= 0 && following != '\n') Unread();
+  for (;;) {
+    if (position_ >= buffer_.size()) {
+      Fill();
+      if (buffer_.empty()) {
+        ended_ = true;
+        return true;
+      }
+    }
+    // The line's bytes up to its end go in at once, not one at a time.
+    const auto begin = buffer_.begin() + static_cast<std::ptrdiff_t>(position_);
+    const auto stop = std::find_if(begin, buffer_.end(), [](char c) { return c == '\r' || c == '\n' || c == 26; });
+    line.append(begin, stop);
+    position_ = static_cast<std::size_t>(stop - buffer_.begin());
+    if (stop == buffer_.end()) continue;
+    ++position_;
+    if (*stop == 26) {
+      ended_ = true;
       return true;
     }
-    line.push_back(static_cast<char>(byte));
-    byte = Next();
+    if (*stop == '\r') {
+      const int following = Next();
+      if (following >= 0 && following != '\n') Unread();
+    }
+    return true;
   }
-  return true;
 }
 
 std::vector<std::string> ReadTextLines(std::string_view dosName, std::string_view place) {

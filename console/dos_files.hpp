@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,16 @@ class InputFile {
  public:
   InputFile(std::string_view dosName, std::string_view place);
   ~InputFile();
+
+  // The ordinary file called name (one part, a DOS name) in hostFolder (a
+  // HostPath; "" is the current folder), opened: for a run that opens many
+  // files of one folder, which is then resolved once. The exact spelling is
+  // tried first, then the upper-case one (of all spellings that match without
+  // regard to case it is the first in byte order), then the folder's index.
+  // Null when there is no ordinary file of that name (a folder of that name
+  // is not found); throws RunFailure when there is one that cannot be opened.
+  static std::unique_ptr<InputFile> OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
+                                                   std::string_view place);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
@@ -69,6 +80,7 @@ class InputFile {
   bool NextLine(std::string& line);
 
  private:
+  InputFile(int descriptor, std::string_view place) : descriptor_(descriptor), place_(place) {}
   void Fill();
   void Unread() { --position_; }
   int descriptor_ = -1;

@@ -171,6 +171,29 @@ termios RawSettings(termios settings) {
   return settings;
 }
 
+// A blank shows only its background: its foreground and blink cannot be
+// seen, so a blank need not be sent over one of the same background.
+bool LooksSame(const Cell& shown, const Cell& cell) {
+  constexpr std::uint8_t kBackground = 0x70;
+  return shown == cell || (shown.character == ' ' && cell.character == ' ' &&
+                           (shown.attribute & kBackground) == (cell.attribute & kBackground));
+}
+
+std::uint8_t CommonestBlankAttribute(const Screen& screen) {
+  int count[256] = {};
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      if (cell.character == ' ') ++count[cell.attribute];
+    }
+  }
+  int commonest = kStartAttribute;
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    if (count[attribute] > count[commonest]) commonest = attribute;
+  }
+  return static_cast<std::uint8_t>(commonest);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- renderer
@@ -262,14 +285,24 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
     out += "\x1b[?25l";
     visible_ = 0;
   }
+  Screen cleared;
   if (full) {
-    out += "\x1b[0m\x1b[2J";
+    // The clear is made in the colours of the frame's commonest blank cell
+    // (terminals erase in the current background), so that blanks of that
+    // background need not be sent.
+    const Cell blank{' ', CommonestBlankAttribute(screen)};
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) cleared.At(row, column) = blank;
+    }
     attribute_ = -1;
+    SetAttribute(out, blank.attribute);
+    out += "\x1b[2J";
   }
+  const Screen& before = full ? cleared : *shown_;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = screen.At(row, column);
-      if (!full && shown_->At(row, column) == cell) continue;
+      if (LooksSame(before.At(row, column), cell)) continue;
       // A short run of unchanged cells in the same colour costs less written
       // again than a cursor move over it.
       if (row == row_ && column > column_ && column_ > 0) {
@@ -306,9 +339,10 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
       visible_ = 1;
     }
   }
-  out += kSyncEnd;
   shown_ = screen;
   shownCursor_ = cursor;
+  if (out.size() == sizeof kSyncBegin - 1) return {};  // only blanks changed their unseen colours
+  out += kSyncEnd;
   return out;
 }
 

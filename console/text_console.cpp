@@ -268,7 +268,16 @@ bool TextConsole::PutCharacter(std::uint8_t character) {
 }
 
 void TextConsole::PutText(std::string_view text) {
-  for (const char c : text) PutCharacter(static_cast<std::uint8_t>(c));
+  // As PutCharacter one by one, a row's worth at a time.
+  while (!text.empty()) {
+    if (column_ >= kPendingWrapColumn) Newline();
+    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(kPendingWrapColumn - column_));
+    Cell* cells = &screen_.At(row_, column_);
+    for (std::size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute_};
+    if (echoing_) echo_.append(text.substr(0, count));
+    column_ += static_cast<int>(count);
+    text.remove_prefix(count);
+  }
 }
 
 bool TextConsole::Newline() {
@@ -284,11 +293,8 @@ bool TextConsole::Newline() {
 }
 
 void TextConsole::ScrollTextArea() {
-  for (int row = 1; row < kTextAreaBottom; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      screen_.At(row, column) = screen_.At(row + 1, column);
-    }
-  }
+  // The rows lie one after the other: the area moves up in one copy.
+  std::copy(&screen_.At(2, 1), &screen_.At(kTextAreaBottom, 1) + kScreenColumns, &screen_.At(1, 1));
   for (int column = 1; column <= kScreenColumns; ++column) {
     screen_.At(kTextAreaBottom, column) = Cell{kBlank, attribute_};
   }

@@ -38,10 +38,12 @@ void ExpectSame(const VtermScreen& vt, const Screen& screen, const CursorView& c
       const int background = (cell.attribute >> 4) & 7;
       const bool blink = (cell.attribute & 0x80) != 0;
       const VtermCell shown = vt.CellAt(row, column);
+      // A blank shows only its background: its foreground and blink are not seen.
+      const bool blank = cell.character == ' ';
       const bool same = shown.character == Expected(cell.character, look.utf8) &&
-                        shown.foreground == (look.colour ? foreground : -1) &&
+                        (blank || shown.foreground == (look.colour ? foreground : -1)) &&
                         shown.background == (look.colour ? background : -1) &&
-                        shown.blink == blink;
+                        (blank || shown.blink == blink);
       if (!same) {
         ADD_FAILURE() << where << ": cell " << row << "," << column << " byte "
                       << int(cell.character) << " attribute " << int(cell.attribute)
@@ -174,14 +176,15 @@ TEST(FrameRenderer, AttributeSentOnlyWhereItChanges) {
   Screen screen;
   for (int column = 1; column <= 80; ++column) screen.At(3, column) = Cell{'x', 0x1E};
   const std::string frame = renderer.Render(screen, CursorView{});
-  // One set for grey on black, one change to yellow on blue, one back.
+  // One set for the clear in grey on black, one change to yellow on blue;
+  // the blanks after the row are the clear's.
   std::size_t colourChanges = 0;
-  for (std::size_t at = frame.find("\x1b[", frame.find("\x1b[2J") + 1); at != std::string::npos;
+  for (std::size_t at = frame.find("\x1b[", frame.find("\x1b[?2026h") + 1); at != std::string::npos;
        at = frame.find("\x1b[", at + 1)) {
     const std::size_t end = frame.find_first_of("HJlhmq", at + 2);
     if (frame[end] == 'm') ++colourChanges;
   }
-  EXPECT_EQ(colourChanges, 3u) << frame;
+  EXPECT_EQ(colourChanges, 2u) << frame;
 }
 
 TEST(FrameRenderer, ControlBytesNeverReachTheTerminal) {

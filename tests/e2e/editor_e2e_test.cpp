@@ -79,7 +79,7 @@ TEST_F(EditorOnTerminal, BrowseAddChangeDeleteInsertAndSave) {
   EXPECT_EQ(Cells(screen, 7, 2, 78),
             "   Door / Description                          Cat  PPE   Highlight  Shortcut");
   EXPECT_EQ(Cells(screen, 8, 2, 47), "  1- " + doors[0].substr(0, 41));
-  EXPECT_EQ(screen.Foreground(8, 2), 11);
+  EXPECT_EQ(screen.Foreground(8, 4), 11);  // a blank shows no foreground: the digit
   EXPECT_EQ(screen.Foreground(8, 50), 15);
   EXPECT_EQ(Cells(screen, 8, 55, 55), "Y");
   EXPECT_TRUE(screen.Blink(8, 55));
@@ -87,8 +87,8 @@ TEST_F(EditorOnTerminal, BrowseAddChangeDeleteInsertAndSave) {
   EXPECT_EQ(screen.Foreground(8, 64), 10);
   EXPECT_TRUE(screen.Blink(8, 64));
   EXPECT_EQ(Cells(screen, 8, 70, 77), doors[0].substr(72, 8));
-  EXPECT_EQ(screen.Foreground(8, 70), 13);
-  EXPECT_EQ(screen.Foreground(15, 2), 12);  // door 8 is marked deleted
+  EXPECT_EQ(screen.Foreground(8, 73), 13);
+  EXPECT_EQ(screen.Foreground(15, 4), 12);  // door 8 is marked deleted
   EXPECT_EQ(screen.Foreground(23, 2), 12);
   EXPECT_EQ(screen.Foreground(23, 8), 15);
 
@@ -129,7 +129,7 @@ TEST_F(EditorOnTerminal, BrowseAddChangeDeleteInsertAndSave) {
   ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) {
     return BarAfterDoor(s, 15) && Cells(s, 9, 2, 13) == "  2- DELETED";
   })) << screen.Dump();
-  EXPECT_EQ(screen.Foreground(9, 2), 12);
+  EXPECT_EQ(screen.Foreground(9, 4), 12);
 
   // Insert at 1: the list goes on after the last door it printed.
   session.Send("i\r");

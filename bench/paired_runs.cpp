@@ -1,0 +1,101 @@
+// Times two commands in pairs, one right after the other, so that the noise
+// of a shared machine falls on both alike: the median wall time of each and
+// the median of the per-pair ratios A / B. Output goes to /dev/null.
+//
+//   paired_runs RUNS FOLDER_A COMMAND_A... -- FOLDER_B COMMAND_B...
+//
+// Each command runs in its folder. Prints "a_us", "b_us" and "ratio" lines.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Command {
+  std::string folder;
+  std::vector<char*> arguments;  // ends with a null
+};
+
+double RunOnce(const Command& command) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child < 0) {
+    std::perror("paired_runs: fork");
+    std::exit(1);
+  }
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    if (chdir(command.folder.c_str()) != 0) _exit(126);
+    execv(command.arguments[0], command.arguments.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const auto took = std::chrono::steady_clock::now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "paired_runs: %s failed in %s\n", command.arguments[0], command.folder.c_str());
+    std::exit(1);
+  }
+  return std::chrono::duration<double, std::micro>(took).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<Command> commands(1);
+  for (int i = 2; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") {
+      commands.emplace_back();
+    } else if (commands.back().folder.empty()) {
+      commands.back().folder = word;
+    } else {
+      commands.back().arguments.push_back(argv[i]);
+    }
+  }
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 0;
+  if (runs < 1 || commands.size() != 2 || commands[0].arguments.empty() || commands[1].arguments.empty()) {
+    std::fprintf(stderr, "usage: paired_runs RUNS FOLDER_A COMMAND_A... -- FOLDER_B COMMAND_B...\n");
+    return 2;
+  }
+  for (Command& command : commands) command.arguments.push_back(nullptr);
+
+  for (int warm = 0; warm < 3; ++warm) {
+    RunOnce(commands[0]);
+    RunOnce(commands[1]);
+  }
+  std::vector<double> a, b, ratios;
+  for (int run = 0; run < runs; ++run) {
+    // Which goes first alternates, so that neither always finds the caches warm.
+    const bool aFirst = run % 2 == 0;
+    double timeA = 0;
+    double timeB = 0;
+    if (aFirst) {
+      timeA = RunOnce(commands[0]);
+      timeB = RunOnce(commands[1]);
+    } else {
+      timeB = RunOnce(commands[1]);
+      timeA = RunOnce(commands[0]);
+    }
+    a.push_back(timeA);
+    b.push_back(timeB);
+    ratios.push_back(timeA / timeB);
+  }
+  std::printf("a_us %.0f\nb_us %.0f\nratio %.3f\n", Median(a), Median(b), Median(ratios));
+  return 0;
+}

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/dos_files.hpp"
+#include "console/run_failure.hpp"
+#include "support/temp_folder.hpp"
+
+namespace zolma {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the opened file holds, or "none" when nothing was opened.
+std::string Contents(const std::string& folder, const std::string& name) {
+  auto file = InputFile::OpenOrdinaryIn(folder, name, "test");
+  if (!file) return "none";
+  std::string bytes;
+  for (int byte = file->Next(); byte >= 0; byte = file->Next()) bytes.push_back(static_cast<char>(byte));
+  return bytes;
+}
+
+TEST(OpenOrdinaryIn, TakesTheExactSpellingThenTheFirstInByteOrder) {
+  TempFolder folder;
+  WriteFileBytes("PPE/001.lst", "exact lower");
+  WriteFileBytes("PPE/001.LST", "upper");
+  WriteFileBytes("PPE/002.LST", "upper only");
+  WriteFileBytes("PPE/003.lsT", "last of two");
+  WriteFileBytes("PPE/003.lSt", "first of two");
+  WriteFileBytes("PPE/Usage.Text", "found by the index");
+  WriteFileBytes("PPE/usage.TEXT", "found by the index, exact");
+  fs::create_directory("PPE/004.lst");
+  fs::create_symlink("002.LST", "PPE/005.lst");
+  fs::create_symlink("nowhere", "PPE/006.lst");
+  ASSERT_EQ(mkfifo("PPE/007.lst", 0644), 0);
+  ForgetFolderIndex();
+  struct Case {
+    std::string folder;
+    std::string name;
+    std::string contents;
+  } cases[] = {
+      {"PPE", "001.lst", "exact lower"},
+      {"PPE", "001.LST", "upper"},
+      {"PPE", "001.Lst", "upper"},
+      {"PPE", "002.lst", "upper only"},
+      {"PPE", "003.lst", "first of two"},
+      {"PPE", "003.lsT", "last of two"},
+      {"PPE", "usage.text", "found by the index"},
+      {"PPE", "usage.TEXT", "found by the index, exact"},
+      {"PPE", "004.lst", "none"},  // a folder
+      {"PPE", "005.LST", "upper only"},  // a link to a file
+      {"PPE", "006.lst", "none"},  // a link to nothing
+      {"PPE", "007.lst", "none"},  // a pipe, and the open does not wait for it
+      {"PPE", "008.lst", "none"},
+      {"PPE", "", "none"},
+      {"Missing", "001.lst", "none"},
+      {".", "PPE", "none"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Contents(c.folder, c.name), c.contents) << c.folder << " " << c.name;
+}
+
+TEST(OpenOrdinaryIn, AnOrdinaryFileThatCannotBeOpenedIsReported) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser opens every file";
+  TempFolder folder;
+  WriteFileBytes("PPE/001.LST", "locked");
+  fs::permissions("PPE/001.LST", fs::perms::none);
+  try {
+    InputFile::OpenOrdinaryIn("PPE", "001.lst", "ReadStatsItem");
+    ADD_FAILURE() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.message(), "Permission denied");
+    EXPECT_EQ(failure.place(), "ReadStatsItem");
+  }
+}
+
+TEST(OpenOrdinaryIn, AFolderThatCannotBeSearchedHoldsNothing) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser searches every folder";
+  TempFolder folder;
+  WriteFileBytes("PPE/001.lst", "hidden");
+  fs::permissions("PPE", fs::perms::owner_read);
+  EXPECT_EQ(Contents("PPE", "001.lst"), "none");
+  fs::permissions("PPE", fs::perms::owner_all);
+}
+
+// The first read of a file is short; lines that end at or across its end
+// come out whole.
+TEST(TextLines, EndAcrossTheFirstShortRead) {
+  std::vector<std::string> cases;
+  for (std::size_t length : {254, 255, 256, 257, 511, 65791, 65792}) {
+    cases.push_back(std::string(length, 'x'));
+  }
+  for (const std::string& line : cases) {
+    TempFolder folder;
+    WriteFileBytes("text.txt", line + "\r\nnext\r\n" + line + "\rlast");
+    const std::vector<std::string> expected = {line, "next", line, "last"};
+    EXPECT_EQ(ReadTextLines("text.txt", "test"), expected) << line.size();
+  }
+}
+
+}  // namespace
+}  // namespace zolma
