@@ -378,10 +378,12 @@ int CopyFileKeepingTime(std::string_view source, std::string_view destination, s
 InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(place) {
   if (BadName(dosName)) throw RunFailure(kBadFileName, place_);
   std::string host = HostPath(dosName);
-  int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking, so that a pipe of that name is refused instead of holding
+  // the run up; reading a regular file ignores the flag.
+  int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) Fail(Refined(errno, host), false, place_);
   struct stat status;
-  if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+  if (fstat(descriptor, &status) == 0 && !S_ISREG(status.st_mode)) {
     close(descriptor);
     Fail(EISDIR, false, place_);
   }

@@ -151,6 +151,25 @@ TEST(BadCatalogue, FolderNamedLikeTheCatalogueIsReported) {
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.cfg"}));
 }
 
+// A pipe would block the first read until some other program wrote to it.
+TEST(BadCatalogue, PipeNamedLikeTheCatalogueIsReportedAtOnce) {
+  TempFolder folder;
+  ASSERT_EQ(mkfifo("zolma.cfg", 0644), 0);
+  {
+    testing::EditorBench bench{"Q\n\n"};
+    EXPECT_THROW(bench.editor.Run(), RunFailure);
+  }
+  ScriptedDevice device;
+  TextConsole console(device);
+  try {
+    BulletinRun(console, "PPE BLT").Run();
+    ADD_FAILURE() << "the bulletin generator read a pipe as its catalogue";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.message(), "Path/File access error");
+  }
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.cfg"}));
+}
+
 TEST(BadUsageFolder, AFileInsteadOfTheFolderGivesNoUsage) {
   TempFolder folder;
   WriteFileBytes("zolma.cfg", testing::SampleCatalogue(3));
