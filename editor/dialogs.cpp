@@ -1,5 +1,6 @@
 // The four editing commands of the command bar: add, change, delete, insert.
 
+#include <cmath>
 #include <string>
 
 #include "console/text_rules.hpp"
@@ -124,12 +125,14 @@ void DoorEditor::AddDoor() {
 void DoorEditor::ChangeDoor() {
   AskDoorNumber("Enter Door Number to Change ");
   // A slot outside the list is never shown nor saved: editing it would
-  // report a change that goes nowhere.
-  if (!DoorNumberInRange()) {
+  // report a change that goes nowhere. The door is the one the number comes
+  // to, so 0.7 is door 1.
+  const float rounded = std::nearbyint(doorNumberAnswer_);
+  if (!(rounded >= 1 && rounded <= static_cast<float>(table_.doorCount))) {
     ReshowPage();
     return;
   }
-  DoorEntry& door = table_[DoorNumberSlot()];
+  DoorEntry& door = table_[static_cast<int>(rounded)];
   DrawDialogWindow(22, "Change a Door");
   console_.Locate(8, kDialogColumn);
   console_.SetColor(15, 0);

@@ -171,8 +171,10 @@ TEST(ChangeDoor, KeptAndClearedFields) {
       {"0 is refused", Answers({"0"}), -1, {}},
       {"ENTER is refused", Answers({""}), -1, {}},
       {"past the last door is refused", Answers({"6"}), -1, {}},
-      {"0.7 is refused as typed", Answers({"0.7"}), -1, {}},
-      {"5.2 is refused as typed", Answers({"5.2"}), -1, {}},
+      {"0.7 comes to door 1", Answers({"0.7", "X", "", "", "", "", ""}), 1, MakeDoor("X", "", " ", false, " ", "")},
+      {"5.2 comes to door 5", Answers({"5.2", "X", "", "", "", "", ""}), 5, MakeDoor("X", "", " ", false, " ", "")},
+      {"0.5 comes to no door", Answers({"0.5"}), -1, {}},
+      {"5.5 comes to door 6, past the last", Answers({"5.5"}), -1, {}},
       {"a negative number is refused", Answers({"-1"}), -1, {}},
   };
   for (const Case& c : cases) {
