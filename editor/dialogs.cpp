@@ -24,15 +24,6 @@ constexpr LegendPiece kHighlightLegend[] = {
     {" ^", 12},             {" - Color 3,", 15}, {" SPACE", 12}, {" - No Color", 15},
 };
 
-// The answers of a dialog, fitted, written into a door only on a yes.
-struct DoorAnswers {
-  std::string description;
-  std::string category;
-  bool ppe = false;
-  std::string path;
-  std::string highlight;
-  std::string shortcut;
-};
 
 void StoreDoor(DoorEntry& door, const DoorAnswers& answers) {
   door.description = answers.description;
@@ -52,6 +43,26 @@ std::string ChangedPath(std::string answer, const std::string& oldPath) {
 }
 
 }  // namespace
+
+// The PPE question and, for a PPE, its path, as the add and insert dialogs
+// ask them: no backslash is added.
+void DoorEditor::AskPpe(DoorAnswers& answers) {
+  console_.LocateColumn(kDialogColumn);
+  answers.ppe = IsPpeAnswer(console_.InputField("Is Door a PPE (y/N) "));
+  if (answers.ppe) {
+    console_.LocateColumn(kDialogColumn);
+    answers.path = FitPath(console_.InputField(kPathPrompt));
+  }
+}
+
+// The last two questions of the add and insert dialogs; true on a yes.
+bool DoorEditor::AskShortcutAndConfirm(DoorAnswers& answers) {
+  console_.LocateColumn(kDialogColumn);
+  answers.shortcut = console_.InputField("Shortcut name ( 8 max) ");
+  console_.SetColor(10, 0);
+  console_.LocateColumn(kDialogColumn);
+  return !IsRefusal(console_.InputField("Is this all correct (Y/n)"));
+}
 
 bool DoorEditor::TableIsFull() const { return table_.doorCount >= kDoorSlots; }
 
@@ -100,21 +111,10 @@ void DoorEditor::AddDoor() {
   answers.description = FitDescription(console_.InputLine("-> "));
   console_.LocateColumn(kDialogColumn);
   answers.category = console_.InputLine("Enter catagory (1-9) ");
-  console_.LocateColumn(kDialogColumn);
-  answers.ppe = IsPpeAnswer(console_.InputField("Is Door a PPE (y/N) "));
-  if (answers.ppe) {
-    console_.LocateColumn(kDialogColumn);
-    answers.path = FitPath(console_.InputField(kPathPrompt));
-  }
+  AskPpe(answers);
   PrintHighlightLegend(15);
   answers.highlight = console_.InputField("");
-  console_.LocateColumn(kDialogColumn);
-  answers.shortcut = console_.InputField("Shortcut name ( 8 max) ");
-  console_.SetColor(10, 0);
-  console_.LocateColumn(kDialogColumn);
-  const std::string confirmation = console_.InputField("Is this all correct (Y/n)");
-
-  if (!IsRefusal(confirmation)) {
+  if (AskShortcutAndConfirm(answers)) {
     ++table_.doorCount;
     StoreDoor(table_[table_.doorCount], answers);
   }
@@ -214,22 +214,11 @@ void DoorEditor::InsertDoor() {
   answers.description = FitDescription(console_.InputLine("-> "));
   console_.LocateColumn(kDialogColumn);
   answers.category = console_.InputField("Enter Catagory (Space or 1-9) ");
-  console_.LocateColumn(kDialogColumn);
-  answers.ppe = IsPpeAnswer(console_.InputField("Is Door a PPE (y/N) "));
-  if (answers.ppe) {
-    console_.LocateColumn(kDialogColumn);
-    answers.path = FitPath(console_.InputField(kPathPrompt));
-  }
+  AskPpe(answers);
   console_.LocateColumn(kDialogColumn);
   answers.highlight = console_.InputField(
       "Highlight Door: * - Color 1, & - Color 2, ^ - Color 3, SPACE - No Color ");
-  console_.LocateColumn(kDialogColumn);
-  answers.shortcut = console_.InputField("Shortcut name ( 8 max) ");
-  console_.SetColor(10, 0);
-  console_.LocateColumn(kDialogColumn);
-  const std::string confirmation = console_.InputField("Is this all correct (Y/n)");
-
-  if (!IsRefusal(confirmation)) {
+  if (AskShortcutAndConfirm(answers)) {
     ++table_.doorCount;
     for (int slot = table_.doorCount; slot > position; --slot) {
       table_[slot] = table_[slot - 1];

@@ -20,6 +20,16 @@ inline constexpr int kPageLength = 15;
 inline constexpr int kCommandLineWidth = 70;  // what the number prompt clears: columns 2 to 71
 inline constexpr int kDialogColumn = 6;
 
+// The answers of a dialog, fitted, written into a door only on a yes.
+struct DoorAnswers {
+  std::string description;
+  std::string category;
+  bool ppe = false;
+  std::string path;
+  std::string highlight;
+  std::string shortcut;
+};
+
 class DoorEditor {
  public:
   explicit DoorEditor(TextConsole& console) : console_(console) {}
@@ -57,6 +67,8 @@ class DoorEditor {
   void PrintDoorRow(int number);
   void ShowOldValue(std::string_view value, bool keepColor = false);
   void PrintHighlightLegend(int labelColor);
+  void AskPpe(DoorAnswers& answers);
+  bool AskShortcutAndConfirm(DoorAnswers& answers);
   bool TableIsFull() const;
   void RefuseFullTable();
   bool DoorNumberInRange() const;
