@@ -165,14 +165,19 @@ TEST_F(EditorOnTerminal, BrowseAddChangeDeleteInsertAndSave) {
   EXPECT_EQ(ReadFileBytes(board + "/zolma.bak"), original);
 }
 
-TEST_F(EditorOnTerminal, DeclinedSaveKeepsTheCatalogue) {
-  PtySession session(EditorIn(board));
+// Deletes door 1 at the first command bar and waits for the page shown again.
+void DeleteFirstDoor(PtySession& session) {
   ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return BarAfterDoor(s, 15); }))
       << session.screen().Dump();
   session.Send("d\r1\r");
   ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) {
     return BarAfterDoor(s, 15) && Cells(s, 8, 2, 13) == "  1- DELETED";
   })) << session.screen().Dump();
+}
+
+TEST_F(EditorOnTerminal, DeclinedSaveKeepsTheCatalogue) {
+  PtySession session(EditorIn(board));
+  ASSERT_NO_FATAL_FAILURE(DeleteFirstDoor(session));
   session.Send("q\r");
   ASSERT_TRUE(session.WaitForText("Do you wish to save this session")) << session.screen().Dump();
   session.Send("n\r");
@@ -184,12 +189,7 @@ TEST_F(EditorOnTerminal, DeclinedSaveKeepsTheCatalogue) {
 
 TEST_F(EditorOnTerminal, CtrlCSavesNothingAndGivesTheTerminalBack) {
   PtySession session(EditorIn(board));
-  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) { return BarAfterDoor(s, 15); }))
-      << session.screen().Dump();
-  session.Send("d\r1\r");
-  ASSERT_TRUE(session.WaitUntil([](const VtermScreen& s) {
-    return BarAfterDoor(s, 15) && Cells(s, 8, 2, 13) == "  1- DELETED";
-  })) << session.screen().Dump();
+  ASSERT_NO_FATAL_FAILURE(DeleteFirstDoor(session));
   session.Send("\x03");
   ASSERT_TRUE(session.WaitForExit().has_value());
   EXPECT_EQ(session.ExitCode(), 130);
