@@ -1,4 +1,4 @@
-#include "console/terminal_device.hpp"
+#include "host/posix/terminal_device.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "console/cp437.hpp"
+#include "text/cp437.hpp"
 #include "console/text_console.hpp"
 
 namespace zolma {
