@@ -40,6 +40,26 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   return lines;
 }
 
+// The lines of a text file's bytes as DOS reads them: a byte 26 ends the
+// file; CR LF, a lone LF and a lone CR each end a line; a last line without
+// its end still counts.
+std::vector<std::string> TextLinesOf(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1a'));
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] != '\r' && bytes[at] != '\n') {
+      line += bytes[at];
+      continue;
+    }
+    if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
+    lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 std::string RandomBytes(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);
   std::string bytes(size, '\0');
@@ -114,10 +134,7 @@ TEST(BadCatalogue, BulletinListsEveryLine) {
     TextConsole console(device);
     BulletinRun run(console, "PPE BLT");
     EXPECT_EQ(run.Run(), 0);
-    std::vector<std::string> lines;
-    std::string line;
-    InputFile file("zolma.cfg", "test");
-    while (file.NextLine(line)) lines.push_back(line);
+    const std::vector<std::string> lines = TextLinesOf(c.bytes);
     ASSERT_EQ(run.table().rowCount(), static_cast<int>(lines.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_EQ(run.table().rows[i].doorName, lines[i].substr(0, 41));
