@@ -1,6 +1,9 @@
 #include "host/posix/host_program.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <csignal>
 #include <cstdlib>
@@ -45,6 +48,20 @@ void ShowFailureReport(TextConsole& console, const RunFailure& failure,
   console.device().ReadKey();  // any key, or the end of input
 }
 
+// A standard descriptor that is closed at start gets the null device, so that
+// no file the program opens takes its number: the catalogue read as keys, or
+// console lines written into the bulletin.
+void KeepStandardDescriptors() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != descriptor) {
+      dup2(opened, descriptor);
+      close(opened);
+    }
+  }
+}
+
 }  // namespace
 
 int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body) {
@@ -52,6 +69,11 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
   // save is reported and its new file removed, rather than kill the program
   // part way through with the file half-written.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A reader that goes away (the output piped to head) must not end the run
+  // before the bulletin is written: console lines that cannot be written are
+  // lost, and the run ends with the status it would have had.
+  std::signal(SIGPIPE, SIG_IGN);
+  KeepStandardDescriptors();
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
   const bool utf8 = EnvironmentIsUtf8();
