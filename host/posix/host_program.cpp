@@ -64,7 +64,8 @@ void KeepStandardDescriptors() {
 
 }  // namespace
 
-int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body) {
+int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body,
+              const std::vector<std::string>& warnings) {
   // A write past the file size limit must fail like a full disk, so that a
   // save is reported and its new file removed, rather than kill the program
   // part way through with the file half-written.
@@ -120,11 +121,10 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
     status = kFailureExitStatus;
   }
   device.reset();  // the terminal is given back before anything goes to standard error
-  if (!internalError.empty()) {
-    std::string name;
-    for (char c : programName) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    WriteError(name + ": internal error: " + internalError, utf8);
-  }
+  std::string name;
+  for (char c : programName) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const std::string& warning : warnings) WriteError(name + ": warning: " + warning, utf8);
+  if (!internalError.empty()) WriteError(name + ": internal error: " + internalError, utf8);
   return status;
 }
 
