@@ -135,8 +135,8 @@ int Refined(int error, const std::string& host) {
   return error;
 }
 
-[[noreturn]] void Fail(int error, bool creating, std::string_view place) {
-  throw RunFailure(DosMessage(error, creating), std::string(place));
+[[noreturn]] void Fail(int error, bool creating, std::string_view place, std::string_view dosName) {
+  throw RunFailure(DosMessage(error, creating), std::string(place), {std::string(dosName)});
 }
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
@@ -375,17 +375,17 @@ int CopyFileKeepingTime(std::string_view source, std::string_view destination, s
   return 0;
 }
 
-InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(place) {
-  if (BadName(dosName)) throw RunFailure(kBadFileName, place_);
+InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(place), name_(dosName) {
+  if (BadName(dosName)) throw RunFailure(kBadFileName, place_, {name_});
   std::string host = HostPath(dosName);
   // Not blocking, so that a pipe of that name is refused instead of holding
   // the run up; reading a regular file ignores the flag.
   int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) Fail(Refined(errno, host), false, place_);
+  if (descriptor < 0) Fail(Refined(errno, host), false, place_, name_);
   struct stat status;
   if (fstat(descriptor, &status) == 0 && !S_ISREG(status.st_mode)) {
     close(descriptor);
-    Fail(EISDIR, false, place_);
+    Fail(EISDIR, false, place_, name_);
   }
   descriptor_ = descriptor;
 }
@@ -425,7 +425,7 @@ constexpr int kNoOrdinaryFile = -2;
 // kNothingThere, or kNoOrdinaryFile when something else stands there (a
 // folder, or what cannot be searched). An ordinary file that cannot be
 // opened is reported.
-int OpenOrdinary(const std::string& host, std::string_view place) {
+int OpenOrdinary(const std::string& host, std::string_view place, std::string_view shownName) {
   // Not blocking: a pipe of that name must not hold the run up. Reading a
   // regular file ignores the flag.
   const int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -437,34 +437,34 @@ int OpenOrdinary(const std::string& host, std::string_view place) {
   }
   if (errno == ENOENT) return kNothingThere;
   const int error = errno;
-  if (stat(host.c_str(), &status) == 0 && S_ISREG(status.st_mode)) Fail(error, false, place);
+  if (stat(host.c_str(), &status) == 0 && S_ISREG(status.st_mode)) Fail(error, false, place, shownName);
   return kNoOrdinaryFile;
 }
 
 }  // namespace
 
 std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
-                                                     std::string_view place) {
+                                                     std::string_view place, std::string_view shownName) {
   if (BadName(name)) return nullptr;
   auto opened = [&](int descriptor) {
-    return descriptor >= 0 ? std::unique_ptr<InputFile>(new InputFile(descriptor, place)) : nullptr;
+    return descriptor >= 0 ? std::unique_ptr<InputFile>(new InputFile(descriptor, place, shownName)) : nullptr;
   };
   // The exact spelling first; then the others in the order in which the
   // folder's index would choose among them, or with many letters the index.
-  int descriptor = OpenOrdinary(Join(hostFolder, name), place);
+  int descriptor = OpenOrdinary(Join(hostFolder, name), place, shownName);
   if (descriptor != kNothingThere) return opened(descriptor);
   const std::vector<std::size_t> letters = LetterPositions(name);
   if (letters.size() > kMostLettersTried) {
     const FolderIndex& index = IndexOf(hostFolder);
     auto found = index.find(Folded(name));
     if (found == index.end() || found->second == name) return nullptr;
-    return opened(OpenOrdinary(Join(hostFolder, found->second), place));
+    return opened(OpenOrdinary(Join(hostFolder, found->second), place, shownName));
   }
   std::string spelling(name);
   for (unsigned k = 0; k < (1u << letters.size()); ++k) {
     SetSpelling(spelling, letters, k);
     if (spelling == name) continue;
-    descriptor = OpenOrdinary(Join(hostFolder, spelling), place);
+    descriptor = OpenOrdinary(Join(hostFolder, spelling), place, shownName);
     if (descriptor != kNothingThere) return opened(descriptor);
   }
   return nullptr;
@@ -483,7 +483,7 @@ void InputFile::Fill() {
   if (got < 0) {
     int error = errno;
     buffer_.clear();
-    Fail(error, false, place_);
+    Fail(error, false, place_, name_);
   }
   buffer_.resize(static_cast<std::size_t>(got));
   position_ = 0;
@@ -557,7 +557,7 @@ std::string TextFileBytes(const std::vector<std::string>& lines) {
 }
 
 void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place) {
-  if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place));
+  if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
   std::string host = HostPath(dosName);
   struct stat old;
   bool exists = stat(host.c_str(), &old) == 0;
@@ -570,9 +570,9 @@ void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_v
         std::free(target);
       }
     }
-    if (int refusal = WriteRefusal(host, old)) Fail(refusal, true, place);
+    if (int refusal = WriteRefusal(host, old)) Fail(refusal, true, place, dosName);
   } else if (errno != ENOENT) {
-    Fail(errno, true, place);
+    Fail(errno, true, place, dosName);
   }
 
   std::string folder = FolderOf(host);
@@ -584,15 +584,15 @@ void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_v
   for (int attempt = 0; attempt < kTempNameTries && descriptor < 0; ++attempt) {
     temp = prefix + std::to_string(attempt) + ".tmp";
     descriptor = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno != EEXIST) Fail(Refined(errno, host), true, place);
+    if (descriptor < 0 && errno != EEXIST) Fail(Refined(errno, host), true, place, dosName);
   }
-  if (descriptor < 0) Fail(EEXIST, true, place);
+  if (descriptor < 0) Fail(EEXIST, true, place, dosName);
   Descriptor file(descriptor);
 
   auto failAndRemove = [&](int error) {
     file.Close();
     unlink(temp.c_str());
-    Fail(error, true, place);
+    Fail(error, true, place, dosName);
   };
   if (exists) {
     // Ownership is kept where the system allows it (the superuser saving the
@@ -604,18 +604,18 @@ void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_v
   if (fsync(file.get()) != 0) failAndRemove(errno);
   if (int error = file.Close()) {
     unlink(temp.c_str());
-    Fail(error, true, place);
+    Fail(error, true, place, dosName);
   }
   if (rename(temp.c_str(), host.c_str()) != 0) {
     int error = errno;
     unlink(temp.c_str());
-    Fail(error, true, place);
+    Fail(error, true, place, dosName);
   }
   if (!exists) RememberCreated(host);
 
   Descriptor folderFile(OpenRetrying(FolderForCalls(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folderFile.get() >= 0 && fsync(folderFile.get()) != 0 && errno != EINVAL && errno != EROFS) {
-    Fail(errno, true, place);
+    Fail(errno, true, place, dosName);
   }
 }
 
