@@ -79,7 +79,7 @@ int BulletinRun::Run() {
   RemoveLeftoverTemporaries(bulletinPath_);
   FileIdentity catalogue;
   LoadDoorNames(table_, &catalogue);
-  read_.emplace_back(catalogue, "the catalogue \"" + std::string(kCatalogueName) + "\"");
+  read_.emplace_back(catalogue, std::string(kCatalogueName));
   ReadUsage();
   RefuseToReplaceWhatWasRead();
   WriteBulletin(bulletinPath_, table_);
@@ -106,8 +106,11 @@ void BulletinRun::ReadUsage() {
   }
   for (int number = 1; number <= table_.rowCount(); ++number) {
     BulletinRow& row = table_.rows[static_cast<std::size_t>(number - 1)];
-    if (auto file = InputFile::OpenOrdinaryIn(folder, StatsFileName("", number), kReadStatsItem)) {
-      read_.emplace_back(file->Identity(), "the usage file \"" + StatsFileName(statsDir_, number) + "\"");
+    // Looked up in the folder by its last part; a failure names it whole.
+    const std::string fileName = StatsFileName(statsDir_, number);
+    const std::string_view baseName = std::string_view(fileName).substr(statsDir_.size());
+    if (auto file = InputFile::OpenOrdinaryIn(folder, baseName, kReadStatsItem, fileName)) {
+      read_.emplace_back(file->Identity(), fileName);
       std::string item = ReadStatsItem(*file);
       row.lastUsedText = LastUsedField(UsageDate(item));
       row.timesText = TimesField(UsageCount(item));
@@ -123,8 +126,7 @@ void BulletinRun::RefuseToReplaceWhatWasRead() const {
   if (!target) return;
   for (const auto& [identity, name] : read_) {
     if (identity == *target) {
-      throw RunFailure("Path/File access error",
-                       "WriteBulletin: the bulletin \"" + bulletinPath_ + "\" is " + name + " of this run");
+      throw RunFailure("Path/File access error", "WriteBulletin (a file this run reads)", {bulletinPath_, name});
     }
   }
 }

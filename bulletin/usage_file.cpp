@@ -86,7 +86,7 @@ std::string ReadStatsItem(InputFile& file) {
   for (int byte = file.Next(); byte >= 0; byte = file.Next()) {
     if (scanner.Feed(static_cast<unsigned char>(byte))) return scanner.item();
   }
-  if (!scanner.End()) throw RunFailure(std::string(kInputPastEnd), kReadStatsItem);
+  if (!scanner.End()) throw RunFailure(std::string(kInputPastEnd), kReadStatsItem, {file.name()});
   return scanner.item();
 }
 

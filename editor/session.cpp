@@ -24,7 +24,7 @@ constexpr int kSavePromptColumn = 5;
 // a missing one, the save would replace it with an empty catalogue.
 void RequireReadableCatalogue() {
   if (FindOrdinaryFile(kCatalogueName).empty()) {
-    throw RunFailure("Path/File access error", std::string(kReadPlace));
+    throw RunFailure("Path/File access error", std::string(kReadPlace), {std::string(kCatalogueName)});
   }
   // Opening it reports why it cannot be read; should it open after all, it
   // has become readable and the run goes on.

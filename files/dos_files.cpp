@@ -136,8 +136,8 @@ int Refined(int error, const std::string& host) {
   return error;
 }
 
-[[noreturn]] void Fail(int error, bool creating, std::string_view place) {
-  throw RunFailure(DosMessage(error, creating), std::string(place));
+[[noreturn]] void Fail(int error, bool creating, std::string_view place, std::string_view dosName) {
+  throw RunFailure(DosMessage(error, creating), std::string(place), {std::string(dosName)});
 }
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
@@ -514,18 +514,18 @@ int CopyFileKeepingTime(std::string_view source, std::string_view destination, s
   return 0;
 }
 
-InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(place) {
-  if (BadName(dosName)) throw RunFailure(kBadFileName, place_);
+InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(place), name_(dosName) {
+  if (BadName(dosName)) throw RunFailure(kBadFileName, place_, {name_});
   std::string host = HostPath(dosName);
   // Not blocking, so that a pipe of that name is refused instead of holding
   // the run up; reading a regular file ignores the flag.
   int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) Fail(Refined(errno, host), false, place_);
+  if (descriptor < 0) Fail(Refined(errno, host), false, place_, name_);
   struct stat status;
   if (fstat(descriptor, &status) == 0) {
     if (!S_ISREG(status.st_mode)) {
       close(descriptor);
-      Fail(EISDIR, false, place_);
+      Fail(EISDIR, false, place_, name_);
     }
     identity_ = IdentityOf(status);
   }
@@ -567,7 +567,8 @@ constexpr int kNoOrdinaryFile = -2;
 // kNothingThere, or kNoOrdinaryFile when something else stands there (a
 // folder, or what cannot be searched). An ordinary file that cannot be
 // opened is reported.
-int OpenOrdinary(const std::string& host, std::string_view place, FileIdentity& identity) {
+int OpenOrdinary(const std::string& host, std::string_view place, std::string_view shownName,
+                 FileIdentity& identity) {
   // Not blocking: a pipe of that name must not hold the run up. Reading a
   // regular file ignores the flag.
   const int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -582,35 +583,35 @@ int OpenOrdinary(const std::string& host, std::string_view place, FileIdentity& 
   }
   if (errno == ENOENT) return kNothingThere;
   const int error = errno;
-  if (stat(host.c_str(), &status) == 0 && S_ISREG(status.st_mode)) Fail(error, false, place);
+  if (stat(host.c_str(), &status) == 0 && S_ISREG(status.st_mode)) Fail(error, false, place, shownName);
   return kNoOrdinaryFile;
 }
 
 }  // namespace
 
 std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
-                                                     std::string_view place) {
+                                                     std::string_view place, std::string_view shownName) {
   if (BadName(name)) return nullptr;
   FileIdentity identity;
   auto opened = [&](int descriptor) {
-    return descriptor >= 0 ? std::unique_ptr<InputFile>(new InputFile(descriptor, place, identity)) : nullptr;
+    return descriptor >= 0 ? std::unique_ptr<InputFile>(new InputFile(descriptor, place, shownName, identity)) : nullptr;
   };
   // The exact spelling first; then the others in the order in which the
   // folder's index would choose among them, or with many letters the index.
-  int descriptor = OpenOrdinary(Join(hostFolder, name), place, identity);
+  int descriptor = OpenOrdinary(Join(hostFolder, name), place, shownName, identity);
   if (descriptor != kNothingThere) return opened(descriptor);
   const std::vector<std::size_t> letters = LetterPositions(name);
   if (letters.size() > kMostLettersTried) {
     const FolderIndex& index = IndexOf(hostFolder);
     auto found = index.find(Folded(name));
     if (found == index.end() || found->second == name) return nullptr;
-    return opened(OpenOrdinary(Join(hostFolder, found->second), place, identity));
+    return opened(OpenOrdinary(Join(hostFolder, found->second), place, shownName, identity));
   }
   std::string spelling(name);
   for (unsigned k = 0; k < (1u << letters.size()); ++k) {
     SetSpelling(spelling, letters, k);
     if (spelling == name) continue;
-    descriptor = OpenOrdinary(Join(hostFolder, spelling), place, identity);
+    descriptor = OpenOrdinary(Join(hostFolder, spelling), place, shownName, identity);
     if (descriptor != kNothingThere) return opened(descriptor);
   }
   return nullptr;
@@ -629,7 +630,7 @@ void InputFile::Fill() {
   if (got < 0) {
     int error = errno;
     buffer_.clear();
-    Fail(error, false, place_);
+    Fail(error, false, place_, name_);
   }
   buffer_.resize(static_cast<std::size_t>(got));
   position_ = 0;
@@ -703,13 +704,13 @@ std::string TextFileBytes(const std::vector<std::string>& lines) {
 }
 
 void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place) {
-  if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place));
+  if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
   ReplaceTarget target;
-  if (int refusal = FindReplaceTarget(HostPath(dosName), target)) Fail(refusal, true, place);
+  if (int refusal = FindReplaceTarget(HostPath(dosName), target)) Fail(refusal, true, place, dosName);
   NewFileBeside file;
-  if (int error = file.Create(target)) Fail(error, true, place);
-  if (int error = WriteAll(file.get(), bytes.data(), bytes.size())) Fail(error, true, place);
-  if (int error = file.Commit()) Fail(error, true, place);
+  if (int error = file.Create(target)) Fail(error, true, place, dosName);
+  if (int error = WriteAll(file.get(), bytes.data(), bytes.size())) Fail(error, true, place, dosName);
+  if (int error = file.Commit()) Fail(error, true, place, dosName);
 }
 
 std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName) {

@@ -69,7 +69,8 @@ struct FileIdentity {
 };
 
 // A text file opened for reading, byte by byte through a buffer. Opening takes
-// no lock and denies nothing to others. A byte 26 ends the file.
+// no lock and denies nothing to others. A byte 26 ends the file. Its failures
+// name the file as the program gave it.
 class InputFile {
  public:
   InputFile(std::string_view dosName, std::string_view place);
@@ -82,8 +83,10 @@ class InputFile {
   // regard to case it is the first in byte order), then the folder's index.
   // Null when there is no ordinary file of that name (a folder of that name
   // is not found); throws RunFailure when there is one that cannot be opened.
+  // shownName is the file's name as the program uses it ("PPE\002.lst"),
+  // for the failure reports.
   static std::unique_ptr<InputFile> OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
-                                                   std::string_view place);
+                                                   std::string_view place, std::string_view shownName);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
@@ -95,14 +98,17 @@ class InputFile {
   // The next line without its end (CR LF, a lone LF or a lone CR), or false
   // at the end of the file. A last line without its end still counts.
   bool NextLine(std::string& line);
+  // The name its failures report.
+  const std::string& name() const { return name_; }
 
  private:
-  InputFile(int descriptor, std::string_view place, FileIdentity identity)
-      : descriptor_(descriptor), place_(place), identity_(identity) {}
+  InputFile(int descriptor, std::string_view place, std::string_view name, FileIdentity identity)
+      : descriptor_(descriptor), place_(place), name_(name), identity_(identity) {}
   void Fill();
   void Unread() { --position_; }
   int descriptor_ = -1;
   std::string place_;
+  std::string name_;
   FileIdentity identity_;
   std::string buffer_;
   std::size_t position_ = 0;

@@ -196,15 +196,15 @@ TEST_F(UnsafeBoard, BulletinNeverReplacesAFileTheRunReads) {
   fs::create_hard_link("board/PPE/001.LST", "board/usage.copy");
   struct Case {
     std::vector<std::string> arguments;
-    std::string named;  // what the report says the bulletin is
+    std::string named;  // the file read that the report names after the bulletin
   } cases[] = {
-      {{"PPE", "ZOLMA.CFG"}, "the catalogue \"zolma.cfg\""},
-      {{"ppe", "zolma.cfg"}, "the catalogue \"zolma.cfg\""},
-      {{"PPE", "./Zolma.Cfg"}, "the catalogue \"zolma.cfg\""},
-      {{"PPE", "cfglink"}, "the catalogue \"zolma.cfg\""},
-      {{"PPE", "PPE/001.LST"}, "the usage file \"PPE\\001.lst\""},
-      {{"ppe\\", "ppe\\001.lst"}, "the usage file \"ppe\\001.lst\""},
-      {{"PPE", "usage.copy"}, "the usage file \"PPE\\001.lst\""},
+      {{"PPE", "ZOLMA.CFG"}, "zolma.cfg"},
+      {{"ppe", "zolma.cfg"}, "zolma.cfg"},
+      {{"PPE", "./Zolma.Cfg"}, "zolma.cfg"},
+      {{"PPE", "cfglink"}, "zolma.cfg"},
+      {{"PPE", "PPE/001.LST"}, "PPE\\001.lst"},
+      {{"ppe\\", "ppe\\001.lst"}, "ppe\\001.lst"},
+      {{"PPE", "usage.copy"}, "PPE\\001.lst"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[1]);
@@ -212,8 +212,8 @@ TEST_F(UnsafeBoard, BulletinNeverReplacesAFileTheRunReads) {
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     const Outcome run = RunProgram(argv, board);
     EXPECT_EQ(run.status, 255);
-    EXPECT_NE(run.errors.find("Path/File access error in module ZOLMABLT"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find(c.named), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors, "Path/File access error in module ZOLMABLT at WriteBulletin (a file this run reads)\nFile: " +
+                              c.arguments[1] + "\nFile: " + c.named + "\n");
     EXPECT_EQ(ReadFileBytes("board/zolma.cfg"), catalogue);
     EXPECT_EQ(ReadFileBytes("board/PPE/001.LST"), "01-15-96 23\r\n");
     EXPECT_EQ(FolderNames("board"), (std::vector<std::string>{"PPE", "cfglink", "usage.copy", "zolma.cfg"}));
