@@ -127,6 +127,10 @@ KeyEffect ApplyKey(EditLine& line, Key key) {
       return KeyEffect::kEdited;
     case Key::kRight:
     case kCtrlBackslash:
+      if (line.position == line.text.size() &&
+          line.text.size() >= static_cast<std::size_t>(kLineEditorLimit)) {
+        return KeyEffect::kBeep;  // dropped whole: insert mode stays as it was
+      }
       line.insert = false;
       if (line.position == line.text.size()) return TypeCharacter(line, kBlank);
       ++line.position;
