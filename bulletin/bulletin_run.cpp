@@ -95,6 +95,7 @@ void BulletinRun::ReadUsage() {
       row.timesText = TimesField(UsageCount(item));
     }
     console_.PrintText(row.doorName);
+    console_.ShowProgress();
   }
 }
 

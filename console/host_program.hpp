@@ -11,8 +11,15 @@
 
 namespace zolma {
 
+struct HostOptions {
+  // On a terminal smaller than 80 x 25, draw the part of the screen that fits
+  // and go on (a program that asks nothing), rather than wait with a notice.
+  bool drawWhatFits = false;
+};
+
 // programName is the module name shown in a failure report ("ZOLMAED3").
 // body returns the exit status of a normal end.
-int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body);
+int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body,
+              HostOptions options = {});
 
 }  // namespace zolma

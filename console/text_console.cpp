@@ -326,6 +326,15 @@ void TextConsole::ShowHidden() {
 
 void TextConsole::Show() { ShowHidden(); }
 
+void TextConsole::ShowProgress() {
+  const CursorView cursor{row_, std::min(column_, kLastColumn), CursorShape::kHidden};
+  if (device_.ShowProgress(screen_, cursor)) {
+    FlushEcho();
+    shownScreen_ = screen_;
+    shownCursor_ = cursor;
+  }
+}
+
 void TextConsole::Break() {
   PutText(kBreakText);
   Newline();
