@@ -1,16 +1,18 @@
-#include "console/host_program.hpp"
+#include "host/posix/host_program.hpp"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
-#include "console/cp437.hpp"
-#include "console/plain_device.hpp"
-#include "console/run_failure.hpp"
-#include "console/terminal_device.hpp"
+#include "text/cp437.hpp"
+#include "host/posix/plain_device.hpp"
+#include "files/run_failure.hpp"
+#include "host/posix/terminal_device.hpp"
 
 namespace zolma {
 namespace {
@@ -45,10 +47,13 @@ bool ShowFailureReport(TextConsole& console, const RunFailure& failure,
                        std::string_view programName, bool waitForKey,
                        const TerminalDevice* terminal) {
   if (console.CursorColumn() != 1) console.PrintText("");
-  const std::string report = FailureReportLine(failure, programName);
-  console.PrintText(report);
+  std::size_t widest = 0;
+  for (const std::string& line : FailureReportLines(failure, programName)) {
+    console.PrintText(line);
+    widest = std::max(widest, line.size());
+  }
   console.Show();
-  if (!Seen(terminal, console.CursorRow() - 1, report.size())) return false;
+  if (!Seen(terminal, console.CursorRow() - 1, widest)) return false;
   if (!waitForKey || !Seen(terminal, console.CursorRow(), kReturnToSystem.size())) return true;
   console.PrintInline(kReturnToSystem);
   // Dropped before the request shows, so that a key pressed as soon as it
@@ -95,7 +100,7 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
 
   int status = 0;
   std::string internalError;
-  std::string unseenReport;
+  std::vector<std::string> unseenReport;
   try {
     try {
       status = body(console);
@@ -109,12 +114,12 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
       status = kFailureExitStatus;
       if (outputIsTerminal) {
         if (!ShowFailureReport(console, failure, programName, inputIsTerminal, terminal)) {
-          unseenReport = FailureReportLine(failure, programName);
+          unseenReport = FailureReportLines(failure, programName);
         }
       } else {
         if (console.CursorColumn() != 1) console.PrintText("");
         plain->Flush();
-        WriteError(FailureReportLine(failure, programName), utf8);
+        for (const std::string& line : FailureReportLines(failure, programName)) WriteError(line, utf8);
       }
     }
   } catch (const BreakRequested&) {
@@ -125,7 +130,7 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
     status = kFailureExitStatus;
   }
   device.reset();  // the terminal is given back before anything goes to standard error
-  if (!unseenReport.empty()) WriteError(unseenReport, utf8);
+  for (const std::string& line : unseenReport) WriteError(line, utf8);
   if (!internalError.empty()) {
     std::string name;
     for (char c : programName) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;

@@ -1,4 +1,4 @@
-#include "console/terminal_device.hpp"
+#include "host/posix/terminal_device.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "console/cp437.hpp"
+#include "text/cp437.hpp"
 #include "console/text_console.hpp"
 
 namespace zolma {
@@ -542,6 +542,15 @@ std::string TerminalDevice::RestoreBytes() const {
   return out;
 }
 
+void TerminalDevice::WriteFrame(const std::string& frame) {
+  // The bytes that give back the terminal as this frame leaves it are in
+  // place before the first byte of it goes out: a signal at any moment of the
+  // write restores the cursor and colours of the frame being drawn (CAN ends a
+  // sequence cut off), never those of the frame before.
+  PublishRestore();
+  Write(frame);
+}
+
 void TerminalDevice::PublishRestore() {
   const std::string bytes = RestoreBytes();
   const int next = 1 - gRestore.current;
@@ -565,10 +574,9 @@ void TerminalDevice::Redraw() {
   renderer_.Invalidate();
   if (!screen_) return;
   Write(FrameRenderer::StartBytes());
-  Write(renderer_.Render(*screen_, cursor_));
   noticeShown_ = false;
   frameShown_ = true;
-  PublishRestore();
+  WriteFrame(renderer_.Render(*screen_, cursor_));
 }
 
 void TerminalDevice::UpdateArea() {
@@ -616,10 +624,9 @@ void TerminalDevice::EnsureRoom() {
     if (rows != noticeRows || columns != noticeColumns) {
       noticeRows = rows;
       noticeColumns = columns;
-      Write(renderer_.Notice("Please enlarge the terminal to at least 80 x 25 (now " +
-                             std::to_string(columns) + " x " + std::to_string(rows) + ")"));
       noticeShown_ = true;
-      PublishRestore();
+      WriteFrame(renderer_.Notice("Please enlarge the terminal to at least 80 x 25 (now " +
+                                  std::to_string(columns) + " x " + std::to_string(rows) + ")"));
     }
     // Ctrl+C and the end of input still end the program.
     Poll(kForever, true);
@@ -687,10 +694,9 @@ void TerminalDevice::Show(const Screen& screen, const CursorView& cursor) {
   cursor_ = cursor;
   HandleSignals();
   EnsureRoom();
-  Write(renderer_.Render(screen, cursor));
   frameShown_ = true;
   lastFrame_ = Clock::now();
-  PublishRestore();
+  WriteFrame(renderer_.Render(screen, cursor));
 }
 
 bool TerminalDevice::ShowProgress(const Screen& screen, const CursorView& cursor) {
