@@ -12,7 +12,9 @@ int main(int argc, char* argv[]) {
     return *status;
   }
   const std::string commandText = zolma::CommandText(argc, argv);
-  return zolma::RunOnHost("ZOLMABLT", [&](zolma::TextConsole& console) {
-    return zolma::BulletinRun(console, commandText).Run();
-  });
+  std::vector<std::string> warnings;
+  return zolma::RunOnHost(
+      "ZOLMABLT",
+      [&](zolma::TextConsole& console) { return zolma::BulletinRun(console, commandText, &warnings).Run(); },
+      warnings);
 }
