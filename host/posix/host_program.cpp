@@ -26,9 +26,8 @@ void WriteError(const std::string& text, bool utf8) {
   }
 }
 
-// On the console, starting on a new line; with waitForKey (keyboard and
-// screen both a terminal) then a request for a key, the keys typed before
-// dropped, and a wait for a fresh one.
+}  // namespace
+
 void ShowFailureReport(TextConsole& console, const RunFailure& failure,
                        std::string_view programName, bool waitForKey) {
   if (console.CursorColumn() != 1) console.PrintText("");
@@ -44,8 +43,6 @@ void ShowFailureReport(TextConsole& console, const RunFailure& failure,
   console.Show();
   console.device().ReadKey();  // any key, or the end of input
 }
-
-}  // namespace
 
 int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body) {
   // A write past the file size limit must fail like a full disk, so that a

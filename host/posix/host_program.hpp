@@ -11,8 +11,16 @@
 
 namespace zolma {
 
+class RunFailure;
+
 // programName is the module name shown in a failure report ("ZOLMAED3").
 // body returns the exit status of a normal end.
 int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body);
+
+// The failure report on the console, starting on a new line; with waitForKey
+// (keyboard and screen both a terminal) then a request for a key, the keys
+// typed before it dropped, and a wait for a fresh one.
+void ShowFailureReport(TextConsole& console, const RunFailure& failure, std::string_view programName,
+                       bool waitForKey);
 
 }  // namespace zolma
