@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.hpp"
+
 namespace zolma {
 namespace {
 
@@ -84,16 +86,16 @@ TEST(InfoArguments, EveryOtherArgumentListIsLeftToTheEditor) {
 }
 
 TEST(InfoArguments, OutputThatCannotBeWrittenIsNotASuccess) {
+  TempFolder folder;
+  WriteFileBytes("output", "");
   for (const char* option : {"--help", "--version"}) {
-    std::FILE* full = std::fopen("/dev/full", "w");
-    if (full == nullptr) {
-      GTEST_SKIP() << "this system has no /dev/full";
-    }
+    std::FILE* readOnly = std::fopen("output", "r");  // every write to it fails
+    ASSERT_NE(readOnly, nullptr);
     std::string program = "zolmaed3";
     std::string argument = option;
     char* argv[] = {program.data(), argument.data(), nullptr};
-    EXPECT_EQ(HandleInfoArguments(2, argv, full), 1) << option;
-    std::fclose(full);
+    EXPECT_EQ(HandleInfoArguments(2, argv, readOnly), 1) << option;
+    std::fclose(readOnly);
   }
 }
 
