@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/text_console.hpp"
 
@@ -14,8 +16,11 @@ namespace zolma {
 class RunFailure;
 
 // programName is the module name shown in a failure report ("ZOLMAED3").
-// body returns the exit status of a normal end.
-int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body);
+// body returns the exit status of a normal end. What warnings holds once the
+// body is done goes to standard error after the terminal is given back, one
+// line each: "zolmablt: warning: ...".
+int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body,
+              const std::vector<std::string>& warnings = {});
 
 // The failure report on the console, starting on a new line; with waitForKey
 // (keyboard and screen both a terminal) then a request for a key, the keys
