@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/editor_harness.hpp"
+#include "support/device_demo.hpp"
 #include "support/pty_session.hpp"
 #include "support/temp_folder.hpp"
 
@@ -45,18 +46,6 @@ void ExpectFilesAsBefore(const PtySession&) {
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.bak", "zolma.cfg"}));
 }
 
-// The device demo's cursor stood inside row 8: the prompt goes on the next
-// line, under a screen that stays, in the terminal's own colours.
-void ExpectPromptBelowTheScreen(const PtySession& session) {
-  const VtermScreen& screen = session.screen();
-  EXPECT_TRUE(screen.Contains("Device demo")) << "the screen stays";
-  EXPECT_EQ(screen.CursorRow(), 9);
-  EXPECT_EQ(screen.CursorColumn(), 1);
-  const std::string& out = session.output();
-  EXPECT_NE(out.rfind("\x1b[?7h"), std::string::npos) << "autowrap back on";
-  EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[?7l")) << "colours reset at the end";
-}
-
 // A program on the terminal and a place where it waits for the sysop.
 struct Waiting {
   std::string_view name;
@@ -69,8 +58,8 @@ struct Waiting {
 
 const std::vector<Waiting>& Places() {
   static const std::vector<Waiting> places = {
-      {"device demo at a key", {ZOLMA_TEST_PROGRAMS_DIR "/device_demo"}, "Device demo", {"x", "key 120"},
-       {{"z", "key 122"}, {"q", ""}}, ExpectPromptBelowTheScreen},
+      {"device demo at a key", {testing::kDeviceDemo}, "Device demo", {"x", "key 120"},
+       {{"z", "key 122"}, {"q", ""}}, testing::ExpectDeviceDemoGaveTheTerminalBack},
       {"console demo in the line editor", {ZOLMA_TEST_PROGRAMS_DIR "/console_demo", "line"}, "Your name: ",
        {"Bo", "Your name: Bo"}, {{"b\r", "Hello, Bob."}}, nullptr},
       {"editor at the save prompt", {ZOLMAED3_PATH}, "Q)uit", {"Q\r", kSavePrompt}, {{"n\r", ""}},

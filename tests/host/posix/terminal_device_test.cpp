@@ -6,12 +6,13 @@
 #include <string>
 
 #include "host/posix/terminal_device.hpp"
+#include "support/device_demo.hpp"
 #include "support/pty_session.hpp"
 
 namespace zolma {
 namespace {
 
-const std::string kDemo = ZOLMA_TEST_PROGRAMS_DIR "/device_demo";
+const std::string kDemo = testing::kDeviceDemo;
 
 PtyOptions Demo() {
   PtyOptions options;
@@ -132,18 +133,7 @@ TEST(TerminalDevice, EveryWayOutGivesTheTerminalBack) {
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_EQ(session.ExitCode(), c.exitCode);
     EXPECT_TRUE(session.SettingsRestored());
-    const VtermScreen& screen = session.screen();
-    EXPECT_TRUE(screen.CursorVisible());
-    EXPECT_TRUE(screen.Contains("Device demo")) << "the screen stays";
-    // The last row holds "bottom line": the terminal scrolls up one row and
-    // the prompt goes under it, whatever the cursor's row was.
-    EXPECT_EQ(screen.CursorRow(), 25);
-    EXPECT_EQ(screen.CursorColumn(), 1);
-    EXPECT_NE(screen.RowText(24).find("bottom line"), std::string::npos) << screen.Dump();
-    EXPECT_EQ(screen.RowText(25), std::string(80, ' '));
-    const std::string& out = session.output();
-    EXPECT_NE(out.rfind("\x1b[?7h"), std::string::npos) << "autowrap back on";
-    EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[?7l")) << "colours reset at the end";
+    testing::ExpectDeviceDemoGaveTheTerminalBack(session);
   }
 }
 
