@@ -7,8 +7,8 @@
 #include "bulletin/command_line.hpp"
 #include "bulletin/usage_file.hpp"
 #include "catalogue/door_table.hpp"
-#include "console/dos_files.hpp"
-#include "console/text_rules.hpp"
+#include "files/dos_files.hpp"
+#include "text/text_rules.hpp"
 
 namespace zolma {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
-#include "console/text_rules.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
+#include "text/text_rules.hpp"
 
 namespace zolma {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/dos_files.hpp"
+#include "files/dos_files.hpp"
 
 namespace zolma {
 

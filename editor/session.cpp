@@ -4,9 +4,9 @@
 
 #include "catalogue/door_table.hpp"
 #include "catalogue/older_layout.hpp"
-#include "console/dos_files.hpp"
-#include "console/file_helpers.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/file_helpers.hpp"
+#include "files/run_failure.hpp"
 #include "editor/answer_rules.hpp"
 #include "editor/door_editor.hpp"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bulletin/bulletin_file.hpp"
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
 #include "console/text_console.hpp"
 #include "support/scripted_device.hpp"
 #include "support/temp_folder.hpp"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
 #include "editor/door_editor.hpp"
 #include "editor_harness.hpp"
 #include "support/temp_folder.hpp"

@@ -12,8 +12,8 @@
 
 #include "bulletin/bulletin_file.hpp"
 #include "bulletin/usage_file.hpp"
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
 #include "fuzz_support.hpp"
 
 namespace {

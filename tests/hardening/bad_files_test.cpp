@@ -14,8 +14,8 @@
 
 #include "bulletin/bulletin_run.hpp"
 #include "bulletin/usage_file.hpp"
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
 #include "editor/editor_harness.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_device.hpp"

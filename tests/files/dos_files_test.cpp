@@ -1,4 +1,4 @@
-#include "console/dos_files.hpp"
+#include "files/dos_files.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_failure.hpp"
+#include "files/run_failure.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {

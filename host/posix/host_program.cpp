@@ -1,4 +1,4 @@
-#include "console/host_program.hpp"
+#include "host/posix/host_program.hpp"
 
 #include <unistd.h>
 
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "console/cp437.hpp"
-#include "console/plain_device.hpp"
-#include "console/run_failure.hpp"
-#include "console/terminal_device.hpp"
+#include "text/cp437.hpp"
+#include "host/posix/plain_device.hpp"
+#include "files/run_failure.hpp"
+#include "host/posix/terminal_device.hpp"
 
 namespace zolma {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/dos_files.hpp"
+#include "files/dos_files.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "console/run_failure.hpp"
+#include "files/run_failure.hpp"
 
 namespace zolma {
 

@@ -1,4 +1,4 @@
-#include "console/file_helpers.hpp"
+#include "files/file_helpers.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_files.hpp"
+#include "files/dos_files.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {

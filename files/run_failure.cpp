@@ -1,4 +1,4 @@
-#include "console/run_failure.hpp"
+#include "files/run_failure.hpp"
 
 
 namespace zolma {

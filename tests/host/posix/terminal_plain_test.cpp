@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "console/plain_device.hpp"
-#include "console/run_failure.hpp"
+#include "host/posix/plain_device.hpp"
+#include "files/run_failure.hpp"
 
 namespace zolma {
 namespace {
