@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "catalogue/door_table.hpp"
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
 #include "console/text_console.hpp"
 #include "editor/door_editor.hpp"
 #include "fuzz_support.hpp"
