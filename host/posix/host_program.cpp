@@ -32,7 +32,7 @@ void WriteError(const std::string& text, bool utf8) {
 void ShowFailureReport(TextConsole& console, const RunFailure& failure,
                        std::string_view programName, bool waitForKey) {
   if (console.CursorColumn() != 1) console.PrintText("");
-  console.PrintText(FailureReportLine(failure, programName));
+  for (const std::string& line : FailureReportLines(failure, programName)) console.PrintText(line);
   if (!waitForKey) {
     console.Show();
     return;
@@ -87,7 +87,7 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
       } else {
         if (console.CursorColumn() != 1) console.PrintText("");
         plain->Flush();
-        WriteError(FailureReportLine(failure, programName), utf8);
+        for (const std::string& line : FailureReportLines(failure, programName)) WriteError(line, utf8);
       }
     }
   } catch (const BreakRequested&) {
