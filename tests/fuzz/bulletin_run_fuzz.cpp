@@ -187,7 +187,7 @@ constexpr FolderChoice kFolders[] = {
 };
 
 // The bulletin as the command line names it, and what stands there before.
-enum class Before { kNothing, kFile, kReadOnlyFile, kFolder, kLinkToFile, kMissingFolder };
+enum class Before { kNothing, kFile, kReadOnlyFile, kFolder, kLinkToFile, kMissingFolder, kPipe, kDanglingLink };
 struct BulletinChoice {
   const char* word;
   const char* onDisk;  // where the old bulletin, or the link, stands
@@ -197,7 +197,8 @@ constexpr BulletinChoice kBulletins[] = {
     {"BLT9", "BLT9", Before::kNothing},      {"blt9", "BLT9", Before::kFile},
     {"BLT9", "BLT9", Before::kReadOnlyFile}, {"BLT9", "BLT9", Before::kFolder},
     {"gen\\BLT9", "gen/BLT9", Before::kLinkToFile}, {"gen\\BLT9", "gen/BLT9", Before::kMissingFolder},
-    {"My Bulletin ", "My Bulletin ", Before::kNothing},
+    {"My Bulletin ", "My Bulletin ", Before::kNothing},  {"BLT9", "BLT9", Before::kPipe},
+    {"gen\\BLT9", "gen/BLT9", Before::kDanglingLink},
 };
 constexpr char kOldBulletin[] = "the bulletin of yesterday\r\n";
 constexpr char kLinkedBulletin[] = "elsewhere/bulletin";
@@ -285,10 +286,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fs::create_directory(bulletin.onDisk);
       break;
     case Before::kLinkToFile:
+    case Before::kDanglingLink:
       fs::create_directories("elsewhere");
       fs::create_directories(fs::path(bulletin.onDisk).parent_path());
-      zolma::fuzz::WriteWholeFile(std::string(kLinkedBulletin), kOldBulletin);
+      if (bulletin.before == Before::kLinkToFile) zolma::fuzz::WriteWholeFile(std::string(kLinkedBulletin), kOldBulletin);
       fs::create_symlink(fs::absolute(kLinkedBulletin), bulletin.onDisk);
+      break;
+    case Before::kPipe:
+      Check(mkfifo(bulletin.onDisk, 0644) == 0);
       break;
   }
 
@@ -329,7 +334,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!failure) {
       if (bulletin.before == Before::kMissingFolder) failure = "Path not found";
-      if (bulletin.before == Before::kReadOnlyFile || bulletin.before == Before::kFolder) {
+      if (bulletin.before == Before::kReadOnlyFile || bulletin.before == Before::kFolder ||
+          bulletin.before == Before::kPipe) {
         failure = "Path/File access error";
       }
     }
@@ -346,15 +352,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(reported == failure);
 
   // Where the bulletin's bytes are now.
-  const std::string written = bulletin.before == Before::kLinkToFile ? kLinkedBulletin : bulletin.onDisk;
+  const bool throughLink = bulletin.before == Before::kLinkToFile || bulletin.before == Before::kDanglingLink;
+  const std::string written = throughLink ? kLinkedBulletin : bulletin.onDisk;
   if (failure) {
     switch (bulletin.before) {
       case Before::kNothing:
       case Before::kMissingFolder:
         Check(!fs::exists(fs::symlink_status(bulletin.onDisk)));
         break;
+      case Before::kDanglingLink:
+        Check(!fs::exists(fs::symlink_status(kLinkedBulletin)));
+        break;
       case Before::kFolder:
         Check(fs::is_directory(fs::symlink_status(bulletin.onDisk)));
+        break;
+      case Before::kPipe:
+        Check(fs::is_fifo(fs::symlink_status(bulletin.onDisk)));
         break;
       default:
         Check(zolma::fuzz::ReadWholeFile(written) == kOldBulletin);
@@ -363,7 +376,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     Check(zolma::fuzz::ReadWholeFile(written) == expected);
   }
-  if (bulletin.before == Before::kLinkToFile) Check(fs::is_symlink(bulletin.onDisk));
+  if (throughLink) Check(fs::is_symlink(bulletin.onDisk));
   Check(!LeftoversUnder("."));
   return 0;
 }

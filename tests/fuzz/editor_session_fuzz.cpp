@@ -51,6 +51,45 @@ enum class CatalogueKind { kMissing, kLowerCase, kUpperCase, kLinkToOtherFolder 
 constexpr char kUpperName[] = "ZOLMA.CFG";
 constexpr char kLinkTarget[] = "doors/real.cfg";
 
+// What stands under "zolma.bak" before the session.
+enum class BackupKind { kNothing, kFile, kFolder, kPipe, kReadOnlyFile, kLinkToFile, kDanglingLink, kLinkToPipe };
+
+bool BackupCanBeMade(BackupKind kind) {
+  return kind == BackupKind::kNothing || kind == BackupKind::kFile || kind == BackupKind::kLinkToFile ||
+         kind == BackupKind::kDanglingLink;
+}
+
+// Makes it; where the name leads.
+std::string MakeBackupKind(BackupKind kind) {
+  namespace fs = std::filesystem;
+  const std::string name(zolma::kBackupName);
+  const std::string elsewhere = "backups/zolma.bak";
+  switch (kind) {
+    case BackupKind::kNothing:
+      return name;
+    case BackupKind::kFile:
+    case BackupKind::kReadOnlyFile:
+      zolma::fuzz::WriteWholeFile(name, "an older backup\r\n");
+      if (kind == BackupKind::kReadOnlyFile) fs::permissions(name, fs::perms::owner_read | fs::perms::group_read);
+      return name;
+    case BackupKind::kFolder:
+      fs::create_directory(name);
+      return name;
+    case BackupKind::kPipe:
+      Check(mkfifo(name.c_str(), 0644) == 0);
+      return name;
+    case BackupKind::kLinkToFile:
+    case BackupKind::kDanglingLink:
+    case BackupKind::kLinkToPipe:
+      fs::create_directory("backups");
+      if (kind == BackupKind::kLinkToFile) zolma::fuzz::WriteWholeFile(elsewhere, "an older backup\r\n");
+      if (kind == BackupKind::kLinkToPipe) Check(mkfifo(elsewhere.c_str(), 0644) == 0);
+      fs::create_symlink("backups/zolma.bak", name);
+      return elsewhere;
+  }
+  return name;
+}
+
 // A scripted keyboard that keeps no frames (a session shows one per key) but
 // checks that every frame's cursor stands on the screen.
 class SessionDevice : public zolma::ScriptedDevice {
@@ -146,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   const auto setup = input.ConsumeIntegral<std::uint8_t>();
   const auto kind = static_cast<CatalogueKind>(setup & 3);
-  const bool earlierBackup = (setup & 4) != 0;
+  const auto backupKind = static_cast<BackupKind>((setup >> 2) & 7);
   const bool quitAndSave = (setup & 0x80) != 0;
   const std::string catalogue = input.ConsumeRandomLengthString(kMostCatalogueBytes);
   const std::string keys = input.ConsumeRemainingBytesAsString();
@@ -173,7 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zolma::fuzz::WriteWholeFile(stored, catalogue);
     zolma::fuzz::MarkAsOld(stored);
   }
-  if (earlierBackup) zolma::fuzz::WriteWholeFile(std::string(zolma::kBackupName), "an older backup\r\n");
+  const std::string backupAt = MakeBackupKind(backupKind);
+  const zolma::fuzz::FileIdentity backupBefore = zolma::fuzz::IdentityOf(backupAt);
   const zolma::fuzz::FileIdentity before = zolma::fuzz::IdentityOf(shown);
   const bool older = !stored.empty() && IsOlderLayout(catalogue);
 
@@ -199,9 +239,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(table.doorCount >= 0 && table.doorCount <= table.SlotCount());
   for (int number = 1; number <= table.doorCount; ++number) CheckWidths(table[number]);
 
-  if (!stored.empty()) {
-    // The backup is the catalogue as the session found it.
-    Check(zolma::fuzz::ReadWholeFile(std::string(zolma::kBackupName)) == catalogue);
+  if (!stored.empty() && BackupCanBeMade(backupKind)) {
+    // The backup is the catalogue as the session found it, where the name
+    // zolma.bak leads.
+    Check(zolma::fuzz::ReadWholeFile(backupAt) == catalogue);
+  } else if (!BackupCanBeMade(backupKind)) {
+    // What stands there is left as it was.
+    Check(zolma::fuzz::IdentityOf(backupAt) == backupBefore);
+  }
+  if (backupKind >= BackupKind::kLinkToFile) {
+    struct stat link;
+    Check(lstat(zolma::kBackupName.data(), &link) == 0 && S_ISLNK(link.st_mode));
   }
   if (kind == CatalogueKind::kLinkToOtherFolder) {
     struct stat link;
@@ -228,8 +276,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Nothing but the board's own files: no temporary file left beside them.
   for (const std::string& name : NamesIn(".")) Check(name.empty() || name[0] != '.');
-  if (kind == CatalogueKind::kLinkToOtherFolder) {
-    for (const std::string& name : NamesIn("doors")) Check(name.empty() || name[0] != '.');
+  for (const char* folder : {"doors", "backups"}) {
+    if (!std::filesystem::exists(folder)) continue;
+    for (const std::string& name : NamesIn(folder)) Check(name.empty() || name[0] != '.');
   }
   return 0;
 }

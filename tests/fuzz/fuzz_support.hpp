@@ -43,9 +43,8 @@ inline const std::string& EnterScratchFolder() {
   return folder;
 }
 
-// Enters the scratch folder and removes everything an earlier run left in it.
-inline void EnterEmptyScratchFolder() {
-  const std::string& folder = EnterScratchFolder();
+// Removes everything in the folder, which stays.
+inline void EmptyFolder(const std::string& folder) {
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
     if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
@@ -55,6 +54,9 @@ inline void EnterEmptyScratchFolder() {
     std::filesystem::remove_all(entry.path(), ignored);
   }
 }
+
+// Enters the scratch folder and removes everything an earlier run left in it.
+inline void EnterEmptyScratchFolder() { EmptyFolder(EnterScratchFolder()); }
 
 inline void WriteWholeFile(const char* name, std::string_view bytes) {
   std::ofstream file(name, std::ios::binary | std::ios::trunc);
