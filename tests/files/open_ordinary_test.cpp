@@ -8,6 +8,7 @@
 
 #include "files/dos_files.hpp"
 #include "files/run_failure.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {
@@ -77,7 +78,7 @@ TEST(OpenOrdinaryIn, TakesTheExactSpellingThenTheFirstInByteOrder) {
 }
 
 TEST(OpenOrdinaryIn, AnOrdinaryFileThatCannotBeOpenedIsReported) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser opens every file";
+  ZOLMA_RUN_AS_ORDINARY_USER();
   TempFolder folder;
   WriteFileBytes("PPE/001.LST", "locked");
   fs::permissions("PPE/001.LST", fs::perms::none);
@@ -92,7 +93,7 @@ TEST(OpenOrdinaryIn, AnOrdinaryFileThatCannotBeOpenedIsReported) {
 }
 
 TEST(OpenOrdinaryIn, AFolderThatCannotBeSearchedHoldsNothing) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser searches every folder";
+  ZOLMA_RUN_AS_ORDINARY_USER();
   TempFolder folder;
   WriteFileBytes("PPE/001.lst", "hidden");
   fs::permissions("PPE", fs::perms::owner_read);
