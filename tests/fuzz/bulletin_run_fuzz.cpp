@@ -2,11 +2,13 @@
 // bytes under one of its spellings or as something else (a link, a folder, a
 // pipe, nothing), a usage folder under one of its spellings (or missing, or a
 // file), usage files of any names, kinds and bytes, and a bulletin name that
-// may stand for a file, a read-only file, a folder, a link or a missing
-// folder. The run either writes a bulletin whose every byte is what a reading
-// of the same files by the rules of the catalogue, the usage files and the
-// bulletin expects, or ends with the failure that reading expects and leaves
-// an earlier bulletin whole. No temporary file is ever left behind.
+// may lead to nothing, a file, a read-only file, a folder, a pipe, a link, a
+// link to nothing, a missing folder, the catalogue or a usage file. The run
+// either writes a bulletin whose every byte is what a reading of the same
+// files by the rules of the catalogue, the usage files and the bulletin
+// expects, where the name leads, or ends with the failure that reading
+// expects. Nothing else on the board changes (no temporary file is left, a
+// link stays a link), and a usage folder that cannot be used is warned of.
 //
 // The reading here is the target's own: it shares nothing with the
 // program's readers but the number rules (TextValue, NumberText).
@@ -111,11 +113,9 @@ std::optional<std::string> FirstItem(std::string_view bytes) {
     const std::size_t close = bytes.find('"', at + 1);
     return std::string(bytes.substr(at + 1, close == std::string_view::npos ? std::string_view::npos : close - at - 1));
   }
-  const std::size_t end = std::min(bytes.find_first_of(",\r", at), bytes.size());
-  std::string item;
-  for (char c : bytes.substr(at, end - at)) {
-    if (c != '\n') item.push_back(c);
-  }
+  // A lone LF ends the item as CR does (a file written with Linux line ends).
+  const std::size_t end = std::min(bytes.find_first_of(",\r\n", at), bytes.size());
+  std::string item(bytes.substr(at, end - at));
   item.erase(item.find_last_not_of(' ') + 1);
   return item;
 }
@@ -131,6 +131,16 @@ std::string Cleaned(std::string_view text) {
 }
 
 std::string DateColumn(std::string_view item) { return Blanks(5) + Cleaned(item.substr(0, 8)); }
+
+// A door's name as the bulletin shows it: its control bytes, DEL included,
+// are blanks, so that nothing in the catalogue acts on a caller's terminal.
+std::string NameColumn(std::string_view line) {
+  std::string name = Cleaned(line.substr(0, 41));
+  for (char& c : name) {
+    if (c == '\x7f') c = ' ';
+  }
+  return name;
+}
 
 std::string CountColumn(std::string_view item) {
   double value = item.size() > 8 ? zolma::TextValue(item.substr(8)) : 0;
@@ -187,31 +197,114 @@ constexpr FolderChoice kFolders[] = {
 };
 
 // The bulletin as the command line names it, and what stands there before.
-enum class Before { kNothing, kFile, kReadOnlyFile, kFolder, kLinkToFile, kMissingFolder, kPipe, kDanglingLink };
+enum class Before {
+  kNothing, kFile, kReadOnlyFile, kFolder, kLinkToFile, kMissingFolder, kPipe, kDanglingLink,
+  kCatalogue,       // the name is the catalogue's, in another spelling
+  kUsageFile,       // the name is door 1's usage file, in the usage folder
+  kLinkToCatalogue  // a link to the catalogue
+};
 struct BulletinChoice {
   const char* word;
   const char* onDisk;  // where the old bulletin, or the link, stands
   Before before;
 };
 constexpr BulletinChoice kBulletins[] = {
-    {"BLT9", "BLT9", Before::kNothing},      {"blt9", "BLT9", Before::kFile},
-    {"BLT9", "BLT9", Before::kReadOnlyFile}, {"BLT9", "BLT9", Before::kFolder},
-    {"gen\\BLT9", "gen/BLT9", Before::kLinkToFile}, {"gen\\BLT9", "gen/BLT9", Before::kMissingFolder},
-    {"My Bulletin ", "My Bulletin ", Before::kNothing},  {"BLT9", "BLT9", Before::kPipe},
+    {"BLT9", "BLT9", Before::kNothing},
+    {"blt9", "BLT9", Before::kFile},
+    {"BLT9", "BLT9", Before::kReadOnlyFile},
+    {"BLT9", "BLT9", Before::kFolder},
+    {"gen\\BLT9", "gen/BLT9", Before::kLinkToFile},
+    {"gen\\BLT9", "gen/BLT9", Before::kMissingFolder},
+    {"My Bulletin ", "My Bulletin ", Before::kNothing},
+    {"BLT9", "BLT9", Before::kPipe},
     {"gen\\BLT9", "gen/BLT9", Before::kDanglingLink},
+    {"zolma.CFG", "", Before::kCatalogue},
+    {"", "", Before::kUsageFile},
+    {"gen\\BLT9", "gen/BLT9", Before::kLinkToCatalogue},
 };
 constexpr char kOldBulletin[] = "the bulletin of yesterday\r\n";
 constexpr char kLinkedBulletin[] = "elsewhere/bulletin";
 
-// Names that begin with "." anywhere under the folder: temporary files left behind.
-bool LeftoversUnder(const std::string& folder) {
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (error) return false;
-    if (it->path().filename().string()[0] == '.') return true;
+// Everything under the scratch folder, links not followed: for each path,
+// its type, its permission bits and its bytes or a link's text.
+std::map<std::string, std::string> Snapshot() {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> entries;
+  for (auto it = fs::recursive_directory_iterator("."); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::file_status status = it->symlink_status();
+    std::string what = std::to_string(static_cast<int>(status.type())) + " " +
+                       std::to_string(static_cast<int>(status.permissions())) + " ";
+    if (status.type() == fs::file_type::regular) what += zolma::fuzz::ReadWholeFile(it->path().string());
+    if (status.type() == fs::file_type::symlink) what += fs::read_symlink(it->path()).string();
+    entries[it->path().lexically_normal().string()] = what;
   }
-  return false;
+  return entries;
+}
+
+// A DOS name as the host spells it: each part that names nothing as
+// written takes the spelling of the first entry of its folder, in byte
+// order, that matches it without regard to case.
+std::string HostSpelling(std::string_view name) {
+  namespace fs = std::filesystem;
+  std::string path;
+  std::size_t at = 0;
+  while (at <= name.size()) {
+    const std::size_t end = std::min(name.find_first_of("\\/", at), name.size());
+    std::string part(name.substr(at, end - at));
+    at = end + 1;
+    if (part.empty() || part == ".") continue;
+    const std::string folder = path.empty() ? "." : path;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(folder + "/" + part, error))) {
+      std::vector<std::string> matches;
+      for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string entryName = entry.path().filename().string();
+        if (Folded(entryName) == Folded(part)) matches.push_back(entryName);
+      }
+      if (!matches.empty()) part = *std::min_element(matches.begin(), matches.end());
+    }
+    path = path.empty() ? part : path + "/" + part;
+  }
+  return path;
+}
+
+// What writing a file under the name meets: where its bytes would go, and
+// the failure that refuses it instead.
+struct WriteTarget {
+  std::string path;
+  std::optional<std::string> failure;
+};
+
+WriteTarget TargetOf(std::string_view dosName) {
+  namespace fs = std::filesystem;
+  std::string path = HostSpelling(dosName);
+  for (int links = 0; links < 40; ++links) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (status.type() == fs::file_type::symlink) {
+      const fs::path text = fs::read_symlink(path);
+      path = text.is_absolute() ? text.string() : (fs::path(path).parent_path() / text).string();
+      continue;
+    }
+    if (!fs::exists(status)) {
+      const fs::path parent = fs::path(path).parent_path();
+      if (!fs::is_directory(parent.empty() ? fs::path(".") : parent)) return {path, "Path not found"};
+      return {path, std::nullopt};
+    }
+    if (status.type() != fs::file_type::regular) return {path, "Path/File access error"};
+    if ((status.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+        fs::perms::none) {
+      return {path, "Path/File access error"};
+    }
+    return {path, std::nullopt};
+  }
+  return {path, "Path not found"};
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 }  // namespace
@@ -273,9 +366,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // What stands at the bulletin's name before the run.
+  std::string bulletinWord = bulletin.word;
+  if (bulletin.before == Before::kUsageFile) {
+    bulletinWord = folder.word;
+    if (bulletinWord.back() != '\\' && bulletinWord.back() != '/') bulletinWord += '\\';
+    bulletinWord += "001.lst";
+  }
   switch (bulletin.before) {
     case Before::kNothing:
     case Before::kMissingFolder:
+    case Before::kCatalogue:
+    case Before::kUsageFile:
       break;
     case Before::kFile:
     case Before::kReadOnlyFile:
@@ -287,10 +388,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case Before::kLinkToFile:
     case Before::kDanglingLink:
+    case Before::kLinkToCatalogue:
       fs::create_directories("elsewhere");
       fs::create_directories(fs::path(bulletin.onDisk).parent_path());
       if (bulletin.before == Before::kLinkToFile) zolma::fuzz::WriteWholeFile(std::string(kLinkedBulletin), kOldBulletin);
-      fs::create_symlink(fs::absolute(kLinkedBulletin), bulletin.onDisk);
+      fs::create_symlink(bulletin.before == Before::kLinkToCatalogue ? fs::absolute("zolma.cfg")
+                                                                     : fs::absolute(kLinkedBulletin),
+                         bulletin.onDisk);
       break;
     case Before::kPipe:
       Check(mkfifo(bulletin.onDisk, 0644) == 0);
@@ -301,26 +405,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // bulletin's bytes and where they go.
   std::optional<std::string> failure;
   std::string expected = FixedLines();
+  std::vector<std::string> read;  // the files the run reads, where they are
   if (noCatalogue || kind == Kind::kDanglingLink) {
     failure = "File not found";
   } else if (!IsOrdinary(kind)) {
     failure = "Path/File access error";
   } else {
+    read.push_back(catalogueKind == kKinds ? "ZOLMA.CFG" : "zolma.cfg");
     const std::vector<std::string> lines = TextLines(catalogue);
     for (std::size_t row = 0; row < lines.size() && !failure; ++row) {
       const int number = static_cast<int>(row) + 1;
-      std::string line = "@X0F" + NumberColumn(number) + " @X0B" + lines[row].substr(0, 41) + "@X0C";
+      std::string line = "@X0F" + NumberColumn(number) + " @X0B" + NameColumn(lines[row]) + "@X0C";
       // The usage file: the name spelled exactly first, then its other
       // spellings in byte order; the first that is an ordinary file.
       const std::string wanted = UsageName(number);
       const UsageEntry* found = nullptr;
+      std::string foundName;
       if (auto exact = usage.find(wanted); exact != usage.end() && IsOrdinary(exact->second.kind)) {
         found = &exact->second;
+        foundName = exact->first;
       }
       for (auto it = usage.begin(); found == nullptr && it != usage.end(); ++it) {
-        if (Folded(it->first) == wanted && IsOrdinary(it->second.kind)) found = &it->second;
+        if (Folded(it->first) == wanted && IsOrdinary(it->second.kind)) {
+          found = &it->second;
+          foundName = it->first;
+        }
       }
       if (found != nullptr) {
+        read.push_back(std::string(folder.onDisk) + "/" + foundName);
         const std::optional<std::string> item = FirstItem(found->bytes);
         if (!item) {
           failure = std::string(zolma::kInputPastEnd);
@@ -332,51 +444,55 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       expected += line + "\r\n";
     }
-    if (!failure) {
-      if (bulletin.before == Before::kMissingFolder) failure = "Path not found";
-      if (bulletin.before == Before::kReadOnlyFile || bulletin.before == Before::kFolder ||
-          bulletin.before == Before::kPipe) {
-        failure = "Path/File access error";
-      }
+  }
+  const WriteTarget target = TargetOf(bulletinWord);
+  if (!failure) {
+    // Never over a file the run reads, whatever name leads to it.
+    for (const std::string& file : read) {
+      if (SameFile(file, target.path)) failure = "Path/File access error";
     }
   }
+  if (!failure) failure = target.failure;
+  const std::map<std::string, std::string> before = Snapshot();
 
   QuietDevice device;
   zolma::TextConsole console(device);
   std::optional<std::string> reported;
+  std::vector<std::string> warnings;
   try {
-    Check(zolma::BulletinRun(console, std::string(folder.word) + " " + bulletin.word).Run() == 0);
+    Check(zolma::BulletinRun(console, std::string(folder.word) + " " + bulletinWord, &warnings).Run() == 0);
   } catch (const zolma::RunFailure& error) {
     reported = error.message();
   }
   Check(reported == failure);
-
-  // Where the bulletin's bytes are now.
-  const bool throughLink = bulletin.before == Before::kLinkToFile || bulletin.before == Before::kDanglingLink;
-  const std::string written = throughLink ? kLinkedBulletin : bulletin.onDisk;
-  if (failure) {
-    switch (bulletin.before) {
-      case Before::kNothing:
-      case Before::kMissingFolder:
-        Check(!fs::exists(fs::symlink_status(bulletin.onDisk)));
-        break;
-      case Before::kDanglingLink:
-        Check(!fs::exists(fs::symlink_status(kLinkedBulletin)));
-        break;
-      case Before::kFolder:
-        Check(fs::is_directory(fs::symlink_status(bulletin.onDisk)));
-        break;
-      case Before::kPipe:
-        Check(fs::is_fifo(fs::symlink_status(bulletin.onDisk)));
-        break;
-      default:
-        Check(zolma::fuzz::ReadWholeFile(written) == kOldBulletin);
-        break;
-    }
+  // A usage folder that is not there, or is a file, is told of once the
+  // catalogue has been read.
+  if (!read.empty() && (folder.onDisk == nullptr || folder.isFile)) {
+    Check(warnings.size() == 1);
+    Check(warnings[0] == std::string("usage folder \"") + folder.word + "\" " +
+                             (folder.isFile ? "is not a folder" : "not found") + "; no door has usage data");
   } else {
-    Check(zolma::fuzz::ReadWholeFile(written) == expected);
+    Check(warnings.empty());
   }
-  if (throughLink) Check(fs::is_symlink(bulletin.onDisk));
-  Check(!LeftoversUnder("."));
+
+  // Nothing changed but the bulletin, where its name leads; no temporary
+  // file is left behind, and a link stays a link.
+  std::map<std::string, std::string> after = Snapshot();
+  if (!failure) {
+    const std::string written = fs::absolute(target.path).lexically_normal().lexically_relative(fs::current_path()).string();
+    auto entry = after.find(written);
+    Check(entry != after.end());
+    if (before.count(written) != 0) {
+      // Replaced: the same kind of file with the same permission bits.
+      const std::string& old = before.at(written);
+      const std::string kept = old.substr(0, old.find(' ', old.find(' ') + 1) + 1);
+      Check(entry->second == kept + expected);
+      entry->second = old;
+    } else {
+      Check(entry->second.substr(entry->second.find(' ', entry->second.find(' ') + 1) + 1) == expected);
+      after.erase(entry);
+    }
+  }
+  Check(after == before);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -18,8 +19,11 @@
 
 namespace zolma::fuzz {
 
-inline void Check(bool condition) {
-  if (!condition) __builtin_trap();
+// Says which check failed (the caller's file and line) before it stops.
+inline void Check(bool condition, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  if (condition) return;
+  std::fprintf(stderr, "check failed at %s:%d\n", file, line);
+  __builtin_trap();
 }
 
 // Makes a fresh folder under the temporary folder ($TMPDIR, else /tmp) the
