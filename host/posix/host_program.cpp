@@ -1,4 +1,4 @@
-#include "host/posix/host_program.hpp"
+#include "host/host_program.hpp"
 
 #include <unistd.h>
 

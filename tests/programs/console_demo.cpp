@@ -4,7 +4,7 @@
 // only, no keys).
 #include <string>
 
-#include "host/posix/host_program.hpp"
+#include "host/host_program.hpp"
 #include "files/run_failure.hpp"
 #include "console/text_console.hpp"
 #include "console/windman/windman.hpp"
