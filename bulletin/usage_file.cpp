@@ -14,7 +14,6 @@ namespace {
 constexpr unsigned char kBlank = ' ';
 constexpr unsigned char kTab = '\t';
 constexpr unsigned char kQuote = '"';
-constexpr unsigned char kEndOfText = 26;
 constexpr int kNumberDigits = 3;
 constexpr std::size_t kDateLength = 8;
 constexpr char kReadStatsItem[] = "ReadStatsItem";
@@ -61,17 +60,6 @@ void UsageItemScanner::Keep(std::size_t count, char c) {
   if (state_ == State::kDone) return;
   item_.append(std::min(count, kUsageItemLimit - item_.size()), c);
   if (item_.size() >= kUsageItemLimit) state_ = State::kDone;
-}
-
-std::optional<std::string> FirstUsageItem(std::string_view bytes) {
-  UsageItemScanner scanner;
-  for (char c : bytes) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte == kEndOfText) break;
-    if (scanner.Feed(byte)) return scanner.item();
-  }
-  if (!scanner.End()) return std::nullopt;
-  return scanner.item();
 }
 
 std::string_view UsageDate(std::string_view item) { return item.substr(0, kDateLength); }

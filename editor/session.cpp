@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kReadPlace = "LoadDoorTable";
 constexpr std::string_view kSavePrompt = "Do you wish to save this session (Y/n) ";
+constexpr std::string_view kGoOnWithoutBackup = "Press any key to go on without a backup";
 constexpr int kSavePromptRow = 10;
 constexpr int kSaveFailureRow = 12;
 constexpr int kSavePromptColumn = 5;
@@ -53,7 +54,17 @@ int DoorEditor::Run() {
 
 bool DoorEditor::CheckCatalogueLayout() {
   const int backupCode = BackupCatalogue();
-  if (IsCurrentLayout()) return true;
+  if (IsCurrentLayout()) {
+    if (backupCode != 0) {
+      // Told now, not when a save fails: the sysop may rather not edit
+      // without a copy of the catalogue as it was.
+      console_.PrintText("The backup ZOLMA.BAK could not be made: " + DosMessageOfNumber(backupCode));
+      console_.PrintText("");
+      console_.PrintText(kGoOnWithoutBackup);
+      console_.WaitKey();
+    }
+    return true;
+  }
   console_.ClearScreen();
   console_.PrintText("It seems that this ZOLMA.CFG is from an older version");
   if (backupCode != 0) {

@@ -162,13 +162,28 @@ TEST(EditorSession, BackupThatCannotBeMadeStopsTheConversion) {
   EXPECT_TRUE(bench.device.waits().empty());
 }
 
-TEST(EditorSession, BackupThatCannotBeMadeStillLetsACurrentCatalogueBeEdited) {
+// The sysop learns at start-up, not at the save, that there is no backup;
+// a key goes on to the editing.
+TEST(EditorSession, BackupThatCannotBeMadeIsToldBeforeACurrentCatalogueIsEdited) {
   TempFolder folder;
   WriteFileBytes("zolma.cfg", SampleCatalogue(3));
   std::filesystem::create_directory("zolma.bak");
-  EditorBench bench(Answers({"d", "1", "q", ""}));
+  // The key that goes on is the first typed; "d" then starts the commands.
+  EditorBench bench("x" + Answers({"d", "1", "q", ""}));
   EXPECT_EQ(bench.editor.Run(), 0);
   EXPECT_EQ(ReadFileBytes("zolma.cfg"), CatalogueText(SampleDoor(2)) + CatalogueText(SampleDoor(3)));
+  EXPECT_TRUE(std::filesystem::is_directory("zolma.bak"));
+
+  TempFolder again;
+  WriteFileBytes("zolma.cfg", SampleCatalogue(3));
+  std::filesystem::create_directory("zolma.bak");
+  EditorBench stopped("");
+  EXPECT_THROW(stopped.editor.Run(), BreakRequested);
+  EXPECT_EQ(RowFrom(stopped.console.screen(), 1, 1, 80),
+            "The backup ZOLMA.BAK could not be made: Path/File access error");
+  EXPECT_EQ(RowFrom(stopped.console.screen(), 2, 1, 80), "");
+  EXPECT_EQ(RowFrom(stopped.console.screen(), 3, 1, 80), "Press any key to go on without a backup");
+  EXPECT_EQ(ReadFileBytes("zolma.cfg"), SampleCatalogue(3));
 }
 
 TEST(EditorSession, UnreadableCatalogueEndsTheRunAndWritesNothing) {
