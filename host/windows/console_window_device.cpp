@@ -345,12 +345,9 @@ void ConsoleWindowDevice::DropTypedKeys() {
   keys_.clear();
 }
 
-void ConsoleWindowDevice::Beep() {
-  std::lock_guard<std::mutex> guard(gGiveBack.lock);
-  if (!gGiveBack.active) return;
-  DWORD written = 0;
-  WriteConsoleW(output_, L"\a", 1, &written, nullptr);
-}
+// The system's simple beep: a BEL written to the console would go through
+// its text output, which some consoles show as a character at the cursor.
+void ConsoleWindowDevice::Beep() { MessageBeep(0xFFFFFFFF); }
 
 void ConsoleWindowDevice::Wait(std::chrono::microseconds duration) { std::this_thread::sleep_for(duration); }
 

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 #include <io.h>
+// windows.h names the system's own call so; ours is the one declared above.
+#undef ReplaceFile
 
 #include <fcntl.h>
 
@@ -301,7 +303,6 @@ std::string DosMessage(int error, bool creating) {
       return "Too many files";
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
     case ERROR_FILE_TOO_LARGE:
       return "Disk full";
     case ERROR_NOT_READY:
@@ -357,7 +358,6 @@ int DosErrorNumber(int error) {
       return 32;
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
     case ERROR_FILE_TOO_LARGE:
       return 39;
     default:  // access denied, a folder and the rest

@@ -1,13 +1,13 @@
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "files/dos_files.hpp"
@@ -18,9 +18,19 @@ namespace fs = std::filesystem;
 
 TempFolder::TempFolder() {
   previous_ = fs::current_path().string();
-  std::string pattern = (fs::temp_directory_path() / "zolma-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  path_ = pattern;
+  // A new folder under a name nobody else holds (made with owner rights,
+  // as mkdtemp would, on every host).
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const fs::path candidate = fs::temp_directory_path() / ("zolma-test-" + std::to_string(random() % 1000000000));
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) {
+      fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, error);
+      path_ = candidate.string();
+    }
+  }
+  if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
   fs::current_path(path_);
   ForgetFolderIndex();
 }
