@@ -24,7 +24,7 @@ constexpr int kSavePromptColumn = 5;
 // a missing one, the save would replace it with an empty catalogue.
 void RequireReadableCatalogue() {
   if (FindOrdinaryFile(kCatalogueName).empty()) {
-    throw RunFailure("Path/File access error", std::string(kReadPlace));
+    throw RunFailure("Path/File access error", std::string(kReadPlace), {std::string(kCatalogueName)});
   }
   // Opening it reports why it cannot be read; should it open after all, it
   // has become readable and the run goes on.
@@ -34,6 +34,9 @@ void RequireReadableCatalogue() {
 }  // namespace
 
 int DoorEditor::Run() {
+  // What a killed run left beside the two files goes before this one writes.
+  RemoveLeftoverTemporaries(kCatalogueName);
+  RemoveLeftoverTemporaries(kBackupName);
   console_.ClearScreen();
   if (!NameExists(kCatalogueName)) {
     console_.PrintText("ZOLMA.CFG  file not found");

@@ -29,6 +29,7 @@ constexpr std::size_t kWriteChunk = 4096;
 constexpr std::size_t kTempBaseLength = 100;
 constexpr int kTempNameTries = 1000;
 constexpr char kBadFileName[] = "Bad file name";
+constexpr char kTempEnd[] = ".tmp";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 int writesUntilFailure = 0;
@@ -69,8 +70,13 @@ std::string BaseOf(const std::string& host) {
   return separator == std::string::npos ? host : host.substr(separator + 1);
 }
 
-[[noreturn]] void Fail(DWORD error, bool creating, std::string_view place) {
-  throw RunFailure(DosMessage(static_cast<int>(error), creating), std::string(place));
+[[noreturn]] void Fail(DWORD error, bool creating, std::string_view place, std::string_view dosName) {
+  throw RunFailure(DosMessage(static_cast<int>(error), creating), std::string(place), {std::string(dosName)});
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  return FileIdentity{information.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
 // A handle closed on every way out of the scope that opened it.
@@ -126,9 +132,9 @@ bool IsFolder(const std::string& host) {
 
 // The file as a C runtime descriptor, which the file object keeps; the
 // handle is the descriptor's from then on.
-int DescriptorOf(Handle& file, std::string_view place) {
+int DescriptorOf(Handle& file, std::string_view place, std::string_view dosName) {
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY | _O_BINARY);
-  if (descriptor < 0) Fail(ERROR_TOO_MANY_OPEN_FILES, false, place);
+  if (descriptor < 0) Fail(ERROR_TOO_MANY_OPEN_FILES, false, place, dosName);
   file.release();
   return descriptor;
 }
@@ -225,7 +231,7 @@ class NewFileBeside {
     const std::string prefix = Join(FolderOf(target_), "." + BaseOf(target_).substr(0, kTempBaseLength) + "." +
                                                            std::to_string(GetCurrentProcessId()) + ".");
     for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
-      const std::string temp = prefix + std::to_string(attempt) + ".tmp";
+      const std::string temp = prefix + std::to_string(attempt) + kTempEnd;
       HANDLE handle = CreateFileW(Wide(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                   nullptr);
       if (handle != INVALID_HANDLE_VALUE) {
@@ -408,17 +414,19 @@ int CopyFileKeepingTime(std::string_view source, std::string_view destination, s
   return 0;
 }
 
-InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(place) {
-  if (BadName(dosName)) throw RunFailure(kBadFileName, place_);
+InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(place), name_(dosName) {
+  if (BadName(dosName)) throw RunFailure(kBadFileName, place_, {name_});
   const std::string host = HostPath(dosName);
   Handle file(OpenForReading(host));
-  if (!file.valid()) Fail(OpenError(host), false, place_);
-  if (!IsOrdinary(file.get())) Fail(ERROR_DIRECTORY, false, place_);
-  descriptor_ = DescriptorOf(file, place_);
+  if (!file.valid()) Fail(OpenError(host), false, place_, name_);
+  if (!IsOrdinary(file.get())) Fail(ERROR_DIRECTORY, false, place_, name_);
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileInformationByHandle(file.get(), &information)) identity_ = IdentityOf(information);
+  descriptor_ = DescriptorOf(file, place_, name_);
 }
 
 std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
-                                                     std::string_view place) {
+                                                     std::string_view place, std::string_view shownName) {
   if (BadName(name)) return nullptr;
   const std::string host = Join(hostFolder, name);
   Handle file(OpenForReading(host));
@@ -427,10 +435,13 @@ std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFold
     // opened is reported.
     const DWORD error = OpenError(host);
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) return nullptr;
-    Fail(error, false, place);
+    Fail(error, false, place, shownName);
   }
   if (!IsOrdinary(file.get())) return nullptr;
-  return std::unique_ptr<InputFile>(new InputFile(DescriptorOf(file, place), place));
+  BY_HANDLE_FILE_INFORMATION information;
+  FileIdentity identity;
+  if (GetFileInformationByHandle(file.get(), &information)) identity = IdentityOf(information);
+  return std::unique_ptr<InputFile>(new InputFile(DescriptorOf(file, place, shownName), place, shownName, identity));
 }
 
 InputFile::~InputFile() {
@@ -444,20 +455,102 @@ void InputFile::Fill() {
   if (!ReadFile(handle, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) {
     const DWORD error = GetLastError();
     buffer_.clear();
-    Fail(error, false, place_);
+    Fail(error, false, place_, name_);
   }
   buffer_.resize(got);
   position_ = 0;
 }
 
 void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place) {
-  if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place));
+  if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
   ReplaceTarget target;
-  if (DWORD refusal = FindReplaceTarget(HostPath(dosName), target)) Fail(refusal, true, place);
+  if (DWORD refusal = FindReplaceTarget(HostPath(dosName), target)) Fail(refusal, true, place, dosName);
   NewFileBeside file;
-  if (DWORD error = file.Create(target)) Fail(error, true, place);
-  if (DWORD error = WriteAll(file.get(), bytes.data(), bytes.size())) Fail(error, true, place);
-  if (DWORD error = file.Commit()) Fail(error, true, place);
+  if (DWORD error = file.Create(target)) Fail(error, true, place, dosName);
+  if (DWORD error = WriteAll(file.get(), bytes.data(), bytes.size())) Fail(error, true, place, dosName);
+  if (DWORD error = file.Commit()) Fail(error, true, place, dosName);
+}
+
+std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName) {
+  if (BadName(dosName)) return std::nullopt;
+  ReplaceTarget target;
+  if (FindReplaceTarget(HostPath(dosName), target) != 0 || !target.exists) return std::nullopt;
+  return IdentityOf(target.information);
+}
+
+namespace {
+
+// The process id in a hidden new file's name after its prefix ("123.0.tmp"
+// gives 123), or 0 when the rest is not of that form.
+DWORD TempProcessId(std::string_view rest) {
+  const std::size_t dot = rest.find('.');
+  if (dot == 0 || dot == std::string_view::npos || !rest.ends_with(kTempEnd)) return 0;
+  const std::string_view attempt = rest.substr(dot + 1, rest.size() - dot - 1 - (sizeof kTempEnd - 1));
+  const std::string_view pid = rest.substr(0, dot);
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(pid) || !digits(attempt)) return 0;
+  return static_cast<DWORD>(std::stoul(std::string(pid)));
+}
+
+// Whether a process of that id still runs: one that exists but may not be
+// asked (another user's) is taken to run.
+bool ProcessRuns(DWORD processId) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return runs;
+}
+
+}  // namespace
+
+void RemoveLeftoverTemporaries(std::string_view dosName) {
+  if (BadName(dosName)) return;
+  ReplaceTarget target;
+  if (FindReplaceTarget(HostPath(dosName), target) != 0) return;
+  const std::string folder = FolderOf(target.path);
+  const std::string start = "." + BaseOf(target.path).substr(0, kTempBaseLength) + ".";
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Wide(Join(folder, start + "*" + kTempEnd)).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> leftovers;
+  do {
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    std::string name;
+    bool plain = true;
+    for (const wchar_t* c = found.cFileName; *c != 0; ++c) {
+      plain = plain && *c < 128;
+      name += static_cast<char>(*c);
+    }
+    // Names are told apart without regard to case here, as the system does:
+    // a run that wrote "zolma.cfg" left ".zolma.cfg.", one for "ZOLMA.CFG" ".ZOLMA.CFG.".
+    if (!plain || name.size() < start.size() || CompareStringOrdinal(Wide(name.substr(0, start.size())).c_str(), -1,
+                                                                     Wide(start).c_str(), -1, TRUE) != CSTR_EQUAL) {
+      continue;
+    }
+    const DWORD processId = TempProcessId(std::string_view(name).substr(start.size()));
+    // A process that is gone left it; one that runs (ours, or another run
+    // writing the same file now) is still writing it.
+    if (processId == 0 || processId == GetCurrentProcessId() || ProcessRuns(processId)) continue;
+    leftovers.push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  for (const std::string& name : leftovers) DeleteFileW(Wide(Join(folder, name)).c_str());
+}
+
+std::string FolderProblem(std::string_view dosFolder) {
+  const std::string host = dosFolder.empty() ? std::string(".") : HostPath(dosFolder);
+  const DWORD attributes = GetFileAttributesW(Wide(host).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_ACCESS_DENIED ? "cannot be searched" : "not found";
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return "is not a folder";
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Wide(Join(host, "*")).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_ACCESS_DENIED ? "cannot be searched" : "";
+  FindClose(search);
+  return "";
 }
 
 void FailNthWriteForTests(int n) { writesUntilFailure = n; }

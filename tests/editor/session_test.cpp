@@ -14,6 +14,7 @@
 #include "files/run_failure.hpp"
 #include "editor/door_editor.hpp"
 #include "editor_harness.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {
@@ -187,6 +188,7 @@ TEST(EditorSession, BackupThatCannotBeMadeIsToldBeforeACurrentCatalogueIsEdited)
 }
 
 TEST(EditorSession, UnreadableCatalogueEndsTheRunAndWritesNothing) {
+  ZOLMA_RUN_AS_ORDINARY_USER();
   struct Case {
     const char* name;
     bool folder;
@@ -195,7 +197,6 @@ TEST(EditorSession, UnreadableCatalogueEndsTheRunAndWritesNothing) {
   const Case cases[] = {{"a folder of that name", true, "Path/File access error"},
                         {"a file without read right", false, "Permission denied"}};
   for (const Case& c : cases) {
-    if (!c.folder && geteuid() == 0) continue;  // root reads every file
     TempFolder folder;
     if (c.folder) {
       std::filesystem::create_directory("ZOLMA.CFG");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/dos_files.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {
@@ -72,7 +73,7 @@ TEST(FileExists, TellsWhetherTheFileCanBeOpenedForReading) {
 }
 
 TEST(FileExists, AFileWithoutTheRightToReadIsNotThere) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads through permission bits";
+  ZOLMA_RUN_AS_ORDINARY_USER();
   TempFolder folder;
   WriteFileBytes("zolma.cfg", "x");
   fs::permissions("zolma.cfg", fs::perms::none);
@@ -180,7 +181,7 @@ TEST(CopyFile, UsesAtMost79CharactersOfANameAndStopsAtAByte0) {
 }
 
 TEST(CopyFile, AnUnreadableSourceIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads through permission bits";
+  ZOLMA_RUN_AS_ORDINARY_USER();
   TempFolder folder;
   WriteFileBytes("zolma.cfg", "x");
   fs::permissions("zolma.cfg", fs::perms::none);

@@ -154,6 +154,7 @@ TEST(BadCatalogue, FolderNamedLikeTheCatalogueIsReported) {
       ADD_FAILURE() << "the editor took a folder for its catalogue";
     } catch (const RunFailure& failure) {
       EXPECT_EQ(failure.message(), "Path/File access error");
+      EXPECT_EQ(failure.files(), (std::vector<std::string>{"zolma.cfg"}));
     }
   }
   {
@@ -164,6 +165,7 @@ TEST(BadCatalogue, FolderNamedLikeTheCatalogueIsReported) {
       ADD_FAILURE() << "the bulletin generator read a folder as its catalogue";
     } catch (const RunFailure& failure) {
       EXPECT_EQ(failure.message(), "Path/File access error");
+      EXPECT_EQ(failure.files(), (std::vector<std::string>{"zolma.cfg"}));
     }
   }
   EXPECT_EQ(ReadFileBytes("zolma.cfg/inside"), "the folder's own file");
@@ -313,6 +315,7 @@ TEST_F(WithoutRights, UnreadableCatalogueIsReported) {
     PtySession session(Program(c.program));
     ASSERT_TRUE(session.WaitForText(c.message)) << session.screen().Dump();
     ASSERT_TRUE(session.WaitForText("Hit any key to return to system")) << session.screen().Dump();
+    EXPECT_TRUE(session.screen().Contains("File: zolma.cfg")) << session.screen().Dump();
     session.Send(" ");
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_EQ(session.ExitCode(), 255);

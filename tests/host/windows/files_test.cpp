@@ -1,6 +1,7 @@
 // The Windows half of the file services, on the system's own calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,9 +38,14 @@ TEST(WindowsFiles, NamesAreFoundWithoutRegardToCase) {
   EXPECT_FALSE(FindOrdinaryFile("Zolma.Cfg").empty());
   EXPECT_TRUE(NameExists("ppe"));
   EXPECT_TRUE(FindOrdinaryFile("PPE").empty()) << "a folder is no file";
-  EXPECT_TRUE(InputFile::OpenOrdinaryIn(HostPath("ppe"), "001.lst", "reading"));
-  EXPECT_FALSE(InputFile::OpenOrdinaryIn(HostPath("ppe"), "002.lst", "reading"));
-  EXPECT_FALSE(InputFile::OpenOrdinaryIn(HostPath("nowhere"), "001.lst", "reading"));
+  EXPECT_TRUE(InputFile::OpenOrdinaryIn(HostPath("ppe"), "001.lst", "reading", "ppe\\001.lst"));
+  EXPECT_FALSE(InputFile::OpenOrdinaryIn(HostPath("ppe"), "002.lst", "reading", "ppe\\002.lst"));
+  EXPECT_FALSE(InputFile::OpenOrdinaryIn(HostPath("nowhere"), "001.lst", "reading", "nowhere\\001.lst"));
+  EXPECT_FALSE(InputFile::OpenOrdinaryIn(HostPath("."), "ppe", "reading", "ppe")) << "a folder is no file";
+  InputFile upper("zolma.cfg", "reading");
+  EXPECT_EQ(ReplaceTargetIdentity("ZOLMA.CFG"), upper.Identity());
+  EXPECT_NE(ReplaceTargetIdentity("ppe\\001.lst"), upper.Identity());
+  EXPECT_FALSE(ReplaceTargetIdentity("missing.cfg"));
   EXPECT_EQ(HostPath("PPE/001.LST"), "PPE\\001.LST");
 }
 
@@ -116,6 +122,44 @@ TEST(WindowsFiles, ReplaceRefusesWhatItMustNotReplace) {
   EXPECT_EQ(ReadFileBytes("readonly.cfg"), "old\r\n");
   EXPECT_EQ(ReadFileBytes("locked.cfg"), "old\r\n");
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"Folder", "locked.cfg", "readonly.cfg"}));
+}
+
+// What a killed run left beside the catalogue goes; what a running one
+// (this one) is writing stays, and so does anything else of a like name.
+TEST(WindowsFiles, LeftoversOfEndedRunsAreRemoved) {
+  TempFolder folder;
+  WriteFileBytes("zolma.cfg", "old\r\n");
+  const std::string mine = ".zolma.cfg." + std::to_string(GetCurrentProcessId()) + ".0.tmp";
+  // Process ids are multiples of four on Windows: 4294967293 never runs.
+  const std::vector<std::string> gone = {".zolma.cfg.4294967.0.tmp", ".zolma.cfg.999999997.3.tmp"};
+  const std::vector<std::string> kept = {mine, ".zolma.cfg.x.0.tmp", ".zolma.cfg.12.0.bak", "zolma.cfg.4294967.0.tmp"};
+  for (const std::string& name : gone) WriteFileBytes(name, "part");
+  for (const std::string& name : kept) WriteFileBytes(name, "part");
+  RemoveLeftoverTemporaries("ZOLMA.CFG");
+  std::vector<std::string> expected = kept;
+  expected.push_back("zolma.cfg");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderNames(), expected);
+}
+
+TEST(WindowsFiles, FolderProblemsAreNamed) {
+  TempFolder folder;
+  fs::create_directory("PPE");
+  WriteFileBytes("zolma.cfg", "");
+  EXPECT_EQ(FolderProblem("ppe"), "");
+  EXPECT_EQ(FolderProblem(""), "");
+  EXPECT_EQ(FolderProblem("nowhere"), "not found");
+  EXPECT_EQ(FolderProblem("zolma.cfg"), "is not a folder");
+}
+
+TEST(WindowsFiles, FailuresNameTheFileAsGiven) {
+  TempFolder folder;
+  try {
+    InputFile file("Missing.Cfg", "reading");
+    ADD_FAILURE() << "no failure";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.files(), std::vector<std::string>{"Missing.Cfg"});
+  }
 }
 
 TEST(WindowsFiles, TheCopyIsExactAndKeepsTheTime) {
