@@ -1,5 +1,8 @@
 #include "host/host_program.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "files/run_failure.hpp"
 #include "host/host_start.hpp"
 
@@ -8,34 +11,41 @@ namespace {
 
 // On the console, starting on a new line; with waitForKey (keyboard and
 // screen both a terminal) then a request for a key, the keys typed before
-// dropped, and a wait for a fresh one.
-void ShowFailureReport(TextConsole& console, const RunFailure& failure,
-                       std::string_view programName, bool waitForKey) {
+// dropped, and a wait for a fresh one. On a terminal too small to show the
+// report where it stands, no wait: false, and the report goes to standard
+// error once the terminal is given back.
+bool ShowFailureReport(TextConsole& console, const RunFailure& failure, std::string_view programName,
+                       bool waitForKey, const HostStart& host) {
   if (console.CursorColumn() != 1) console.PrintText("");
-  for (const std::string& line : FailureReportLines(failure, programName)) console.PrintText(line);
-  if (!waitForKey) {
-    console.Show();
-    return;
+  std::size_t widest = 0;
+  for (const std::string& line : FailureReportLines(failure, programName)) {
+    console.PrintText(line);
+    widest = std::max(widest, line.size());
   }
+  console.Show();
+  if (!host.seen(console.CursorRow() - 1, widest)) return false;
+  if (!waitForKey || !host.seen(console.CursorRow(), kReturnToSystem.size())) return true;
   console.PrintInline(kReturnToSystem);
   // Dropped before the request shows, so that a key pressed as soon as it
   // shows is never taken for one typed before.
   console.device().DropTypedKeys();
   console.Show();
   console.device().ReadKey();  // any key, or the end of input
+  return true;
 }
 
 }  // namespace
 
 int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body,
-              const std::vector<std::string>& warnings) {
-  HostStart host = StartOnHost();
+              const std::vector<std::string>& warnings, HostOptions options) {
+  HostStart host = StartOnHost(options);
   std::unique_ptr<ConsoleDevice>& device = host.device;
   const bool utf8 = host.utf8;
   TextConsole console(*device);
 
   int status = 0;
   std::string internalError;
+  std::vector<std::string> unseenReport;
   try {
     try {
       status = body(console);
@@ -48,7 +58,9 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
     } catch (const RunFailure& failure) {
       status = kFailureExitStatus;
       if (host.screen) {
-        ShowFailureReport(console, failure, programName, host.keyboard);
+        if (!ShowFailureReport(console, failure, programName, host.keyboard, host)) {
+          unseenReport = FailureReportLines(failure, programName);
+        }
       } else {
         if (console.CursorColumn() != 1) console.PrintText("");
         host.flushLines();
@@ -63,6 +75,7 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
     status = kFailureExitStatus;
   }
   device.reset();  // the terminal is given back before anything goes to standard error
+  for (const std::string& line : unseenReport) WriteErrorLine(line, utf8);
   std::string name;
   for (char c : programName) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   for (const std::string& warning : warnings) WriteErrorLine(name + ": warning: " + warning, utf8);

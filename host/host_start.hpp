@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console_device.hpp"
+#include "host/host_program.hpp"
 
 namespace zolma {
 
@@ -17,12 +18,15 @@ struct HostStart {
   bool keyboard = false;  // keys come from a terminal or console, where a person can answer
   bool utf8 = false;      // how text goes to standard error
   std::function<void()> flushLines;  // writes out the plain lines not yet written
+  // Whether text of that width printed on that console row stands where the
+  // screen shows it (a terminal may be smaller than the console).
+  std::function<bool(int row, std::size_t width)> seen = [](int, std::size_t) { return true; };
 };
 
 // Sets the process up for a run (signals, standard descriptors) and makes
 // the device: a screen when standard output is a terminal or console, plain
 // lines otherwise.
-HostStart StartOnHost();
+HostStart StartOnHost(const HostOptions& options);
 
 // One line on standard error, its CP437 bytes as the host shows them.
 void WriteErrorLine(const std::string& text, bool utf8);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 
 #include "host/posix/plain_device.hpp"
 #include "host/posix/terminal_device.hpp"
@@ -30,7 +31,7 @@ void KeepStandardDescriptors() {
 
 }  // namespace
 
-HostStart StartOnHost() {
+HostStart StartOnHost(const HostOptions& options) {
   // A write past the file size limit must fail like a full disk, so that a
   // save is reported and its new file removed, rather than kill the program
   // part way through with the file half-written.
@@ -43,12 +44,25 @@ HostStart StartOnHost() {
   HostStart host;
   host.screen = isatty(STDOUT_FILENO) == 1;
   host.keyboard = isatty(STDIN_FILENO) == 1;
-  host.utf8 = EnvironmentIsUtf8();
+  // ZOLMA_CHARSET decides; otherwise the terminal is asked, and the locale
+  // stands for a terminal that does not answer and for plain output.
+  const std::optional<bool> chosen = CharsetSettingIsUtf8(std::getenv("ZOLMA_CHARSET"));
+  host.utf8 = chosen.value_or(EnvironmentIsUtf8());
   const char* noColour = std::getenv("NO_COLOR");
   const TerminalLook look{host.utf8, noColour == nullptr || *noColour == '\0'};
   if (host.screen) {
-    host.device = std::make_unique<TerminalDevice>(STDIN_FILENO, STDOUT_FILENO, look);
+    auto screen = std::make_unique<TerminalDevice>(STDIN_FILENO, STDOUT_FILENO, look,
+                                                   TerminalOptions{!chosen.has_value(), options.drawWhatFits});
+    const TerminalDevice* terminal = screen.get();
+    host.utf8 = terminal->look().utf8;
     host.flushLines = [] {};
+    // Text printed on the console row (the rows above it taken) stands where
+    // the terminal shows it.
+    host.seen = [terminal](int row, std::size_t width) {
+      return row <= terminal->ShownRows() && (terminal->ShownColumns() >= kScreenColumns ||
+                                              width <= static_cast<std::size_t>(terminal->ShownColumns()));
+    };
+    host.device = std::move(screen);
   } else {
     auto lines = std::make_unique<PlainDevice>(STDIN_FILENO, STDOUT_FILENO, host.utf8);
     PlainDevice* plain = lines.get();

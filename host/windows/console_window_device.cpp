@@ -97,7 +97,8 @@ void ClearWindow(HANDLE output, const SMALL_RECT& window) {
 
 }  // namespace
 
-ConsoleWindowDevice::ConsoleWindowDevice(HANDLE input, HANDLE output) : input_(input), output_(output) {
+ConsoleWindowDevice::ConsoleWindowDevice(HANDLE input, HANDLE output, bool drawWhatFits)
+    : input_(input), output_(output), drawWhatFits_(drawWhatFits) {
   DWORD mode = 0;
   inputIsConsole_ = GetConsoleMode(input, &mode) != 0;
   if (!inputIsConsole_) byteKeys_ = std::make_unique<HandleKeys>(input);
@@ -198,6 +199,7 @@ void ConsoleWindowDevice::Draw() {
 }
 
 void ConsoleWindowDevice::EnsureRoom() {
+  if (drawWhatFits_) return;
   int noticeColumns = -1;
   int noticeRows = -1;
   for (;;) {

@@ -21,8 +21,10 @@ namespace zolma {
 class ConsoleWindowDevice : public ConsoleDevice {
  public:
   // input: where keys come from (the console, or a file or pipe read as
-  // bytes); output: the console screen buffer drawn on.
-  ConsoleWindowDevice(HANDLE input, HANDLE output);
+  // bytes); output: the console screen buffer drawn on. drawWhatFits: in a
+  // window smaller than 80 x 25, draw what the buffer holds and go on (a
+  // program that asks nothing), rather than wait with a notice.
+  ConsoleWindowDevice(HANDLE input, HANDLE output, bool drawWhatFits = false);
   ~ConsoleWindowDevice() override;
   ConsoleWindowDevice(const ConsoleWindowDevice&) = delete;
   ConsoleWindowDevice& operator=(const ConsoleWindowDevice&) = delete;
@@ -47,6 +49,7 @@ class ConsoleWindowDevice : public ConsoleDevice {
   HANDLE input_;
   HANDLE output_;
   bool inputIsConsole_;
+  bool drawWhatFits_;
   std::unique_ptr<HandleKeys> byteKeys_;  // when the input is no console
   std::deque<Key> keys_;
   bool ended_ = false;

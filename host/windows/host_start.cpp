@@ -16,7 +16,7 @@ bool IsConsole(HANDLE handle) {
 
 }  // namespace
 
-HostStart StartOnHost() {
+HostStart StartOnHost(const HostOptions& options) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   HostStart host;
@@ -26,7 +26,7 @@ HostStart StartOnHost() {
   // else as the CP437 bytes, which is what a DOS board's files and logs hold.
   host.utf8 = GetConsoleOutputCP() == CP_UTF8;
   if (host.screen) {
-    host.device = std::make_unique<ConsoleWindowDevice>(input, output);
+    host.device = std::make_unique<ConsoleWindowDevice>(input, output, options.drawWhatFits);
     host.flushLines = [] {};
   } else {
     auto lines = std::make_unique<PlainDevice>(input, output, host.utf8);
