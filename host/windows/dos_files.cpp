@@ -12,6 +12,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "files/run_failure.hpp"
 #include "host/windows/program_end.hpp"
@@ -33,6 +34,7 @@ constexpr char kTempEnd[] = ".tmp";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 int writesUntilFailure = 0;
+std::function<void()> beforeRename;
 
 bool BadName(std::string_view dosName) {
   return dosName.empty() || dosName.find('\0') != std::string_view::npos;
@@ -252,6 +254,14 @@ class NewFileBeside {
   DWORD Commit() {
     if (!FlushFileBuffers(file_.get())) return GetLastError();
     if (DWORD error = file_.Close()) return error;
+    if (beforeRename) beforeRename();
+    // What stands there may have changed while the file was written: only a
+    // missing name or an ordinary file is ever moved over.
+    const DWORD now = GetFileAttributesW(Wide(target_).c_str());
+    if (now == INVALID_FILE_ATTRIBUTES ? GetLastError() != ERROR_FILE_NOT_FOUND
+                                       : (now & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+      return ERROR_DIRECTORY;
+    }
     if (keptAttributes_ != 0) SetFileAttributesW(Wide(temp_).c_str(), keptAttributes_);
     if (!MoveFileExW(Wide(temp_).c_str(), Wide(target_).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return GetLastError();
@@ -554,6 +564,8 @@ std::string FolderProblem(std::string_view dosFolder) {
 }
 
 void FailNthWriteForTests(int n) { writesUntilFailure = n; }
+
+void BeforeRenameForTests(std::function<void()> call) { beforeRename = std::move(call); }
 
 int FolderScansForTests() { return 0; }
 

@@ -162,6 +162,17 @@ TEST(WindowsFiles, FailuresNameTheFileAsGiven) {
   }
 }
 
+// A folder made under the name while the new file was written is not
+// moved over; the new file goes.
+TEST(WindowsFiles, WhatAppearsUnderTheNameMeanwhileIsNotReplaced) {
+  TempFolder folder;
+  BeforeRenameForTests([] { fs::create_directory("blt9"); });
+  EXPECT_EQ(FailureOf([] { ReplaceFile("blt9", "made\r\n", "writing"); }), "Path/File access error");
+  BeforeRenameForTests(nullptr);
+  EXPECT_TRUE(fs::is_directory("blt9"));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"blt9"}));
+}
+
 TEST(WindowsFiles, TheCopyIsExactAndKeepsTheTime) {
   TempFolder folder;
   const std::string bytes = std::string(5000, 'a') + "\x1A" + "tail";
