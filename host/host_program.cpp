@@ -7,15 +7,10 @@
 #include "host/host_start.hpp"
 
 namespace zolma {
-namespace {
 
-// On the console, starting on a new line; with waitForKey (keyboard and
-// screen both a terminal) then a request for a key, the keys typed before
-// dropped, and a wait for a fresh one. On a terminal too small to show the
-// report where it stands, no wait: false, and the report goes to standard
-// error once the terminal is given back.
 bool ShowFailureReport(TextConsole& console, const RunFailure& failure, std::string_view programName,
-                       bool waitForKey, const HostStart& host) {
+                       bool waitForKey, const SeenOnScreen& seen) {
+  const auto shown = [&](int row, std::size_t width) { return !seen || seen(row, width); };
   if (console.CursorColumn() != 1) console.PrintText("");
   std::size_t widest = 0;
   for (const std::string& line : FailureReportLines(failure, programName)) {
@@ -23,8 +18,8 @@ bool ShowFailureReport(TextConsole& console, const RunFailure& failure, std::str
     widest = std::max(widest, line.size());
   }
   console.Show();
-  if (!host.seen(console.CursorRow() - 1, widest)) return false;
-  if (!waitForKey || !host.seen(console.CursorRow(), kReturnToSystem.size())) return true;
+  if (!shown(console.CursorRow() - 1, widest)) return false;
+  if (!waitForKey || !shown(console.CursorRow(), kReturnToSystem.size())) return true;
   console.PrintInline(kReturnToSystem);
   // Dropped before the request shows, so that a key pressed as soon as it
   // shows is never taken for one typed before.
@@ -33,8 +28,6 @@ bool ShowFailureReport(TextConsole& console, const RunFailure& failure, std::str
   console.device().ReadKey();  // any key, or the end of input
   return true;
 }
-
-}  // namespace
 
 int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body,
               const std::vector<std::string>& warnings, HostOptions options) {
@@ -58,7 +51,7 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
     } catch (const RunFailure& failure) {
       status = kFailureExitStatus;
       if (host.screen) {
-        if (!ShowFailureReport(console, failure, programName, host.keyboard, host)) {
+        if (!ShowFailureReport(console, failure, programName, host.keyboard, host.seen)) {
           unseenReport = FailureReportLines(failure, programName);
         }
       } else {

@@ -20,7 +20,7 @@ struct HostStart {
   std::function<void()> flushLines;  // writes out the plain lines not yet written
   // Whether text of that width printed on that console row stands where the
   // screen shows it (a terminal may be smaller than the console).
-  std::function<bool(int row, std::size_t width)> seen = [](int, std::size_t) { return true; };
+  SeenOnScreen seen;  // none: all is seen
 };
 
 // Sets the process up for a run (signals, standard descriptors) and makes

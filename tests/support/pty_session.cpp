@@ -1,5 +1,7 @@
 #include "pty_session.hpp"
 
+#include "temp_folder.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -10,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -21,6 +24,13 @@
 extern char** environ;
 
 namespace zolma {
+
+int EmptyInput() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zolma-no-input-XXXXXX").string();
+  const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+  if (descriptor >= 0) unlink(pattern.c_str());
+  return descriptor;
+}
 namespace {
 
 std::vector<std::string> Environment(const PtyOptions& options) {
@@ -76,6 +86,9 @@ PtySession::PtySession(PtyOptions options)
   for (std::string& word : options_.argv) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  const int emptyInput = options_.noInput ? EmptyInput() : -1;
+  if (options_.noInput && emptyInput < 0) throw std::runtime_error("no empty file for standard input");
+
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (pid_ == 0) {
@@ -89,6 +102,7 @@ PtySession::PtySession(PtyOptions options)
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+    if (emptyInput >= 0 && dup2(emptyInput, 0) < 0) _exit(126);
     if (!options_.input.empty()) {
       const int input = open(options_.input.c_str(), O_RDONLY);
       if (input < 0 || dup2(input, 0) < 0) _exit(126);
@@ -101,6 +115,7 @@ PtySession::PtySession(PtyOptions options)
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  if (emptyInput >= 0) close(emptyInput);
 }
 
 PtySession::~PtySession() {

@@ -18,6 +18,11 @@
 
 namespace zolma {
 
+// A descriptor open for reading on an empty file that has no name any more:
+// standard input that ends at once, with nothing made or read under /dev.
+// -1 when none can be made.
+int EmptyInput();
+
 struct PtyOptions {
   std::vector<std::string> argv;  // argv[0] is the program's path
   // Variables set (or, with an empty optional, removed) on top of the test's
@@ -25,6 +30,7 @@ struct PtyOptions {
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   std::string cwd;  // empty: the test's current folder
   std::string input;   // a file for standard input instead of the pty (keys from a file)
+  bool noInput = false;  // standard input an empty file instead of the pty: no key ever comes
   std::string output;  // a file for standard output instead of the pty (created anew)
   int rows = 25;
   int columns = 80;
