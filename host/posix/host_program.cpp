@@ -56,7 +56,7 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
   const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
   const bool utf8 = EnvironmentIsUtf8();
   const char* noColour = std::getenv("NO_COLOR");
-  const TerminalLook look{utf8, noColour == nullptr || *noColour == '\0'};
+  const TerminalLook look{utf8, noColour == nullptr || *noColour == '\0', TermErasesInColour(std::getenv("TERM"))};
 
   std::unique_ptr<ConsoleDevice> device;
   PlainDevice* plain = nullptr;

@@ -108,9 +108,10 @@ CursorView RandomCursor(std::mt19937& random) {
 }
 
 TEST(FrameRenderer, EmulatorShowsTheModelAfterEveryFrame) {
-  const TerminalLook looks[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+  const TerminalLook looks[] = {{true, true, true},   {false, true, true},  {true, false, true},
+                                {false, false, true}, {true, true, false}, {false, true, false}};
   for (const TerminalLook look : looks) {
-    std::mt19937 random(look.utf8 * 2 + look.colour + 1);
+    std::mt19937 random(look.erase * 4 + look.utf8 * 2 + look.colour + 1);
     for (int sequence = 0; sequence < 40; ++sequence) {
       FrameRenderer renderer(look);
       VtermScreen vt(25, 80, look.utf8);
@@ -122,6 +123,7 @@ TEST(FrameRenderer, EmulatorShowsTheModelAfterEveryFrame) {
         vt.Feed(renderer.Render(screen, cursor));
         ExpectSame(vt, screen, cursor, look,
                    "utf8 " + std::to_string(look.utf8) + " colour " + std::to_string(look.colour) +
+                       " erase " + std::to_string(look.erase) +
                        " sequence " + std::to_string(sequence) + " frame " + std::to_string(frame));
         if (HasFailure()) return;
       }
@@ -158,15 +160,14 @@ TEST(FrameRenderer, CursorMovesAreTheCheapest) {
   };
   const Case cases[] = {
       {5, 1, "\r"},          {6, 10, "\x1b[B"},   {4, 10, "\x1b[A"},       {5, 9, "\b"},
-      {5, 12, "\x1b[2C"},    {5, 7, "\x1b[3D"},   {20, 70, "\x1b[20;70H"}, {6, 1, "\x1b[6H"},
+      {5, 12, "  "},         {5, 7, "\x1b[3D"},   {20, 70, "\x1b[20;70H"}, {6, 1, "\x1b[6H"},
       {1, 1, "\x1b[H"},      {8, 10, "\x1b[3B"},  {5, 80, "\x1b[70C"},     {7, 3, "\x1b[7;3H"},      {6, 11, "\x1b[B\x1b[C"},
   };
   for (const Case& c : cases) {
     FrameRenderer renderer({true, true});
     Screen screen;
     renderer.Render(screen, CursorView{5, 10, CursorShape::kUnderline});
-    EXPECT_EQ(renderer.Render(screen, CursorView{c.row, c.column, CursorShape::kUnderline}),
-              "\x1b[?2026h" + c.move + "\x1b[?2026l")
+    EXPECT_EQ(renderer.Render(screen, CursorView{c.row, c.column, CursorShape::kUnderline}), c.move)
         << c.row << "," << c.column;
   }
 }
