@@ -259,11 +259,17 @@ std::string FrameRenderer::MoveBytes(const Pen& pen, int row, int column) const 
   if (row != 1 || column != 1) best += std::to_string(row);
   if (column != 1) best += ";" + std::to_string(column);
   best += 'H';
-  if (pen.row > 0 && pen.column > 0) {
+  if (pen.row > 0) {
+    // Down a few rows by line feeds (the move never reaches past the last
+    // row, so nothing scrolls); a column not known is found from the start.
     std::string relative;
-    if (row > pen.row) relative = CursorMove(row - pen.row, 'B');
-    if (row < pen.row) relative = CursorMove(pen.row - row, 'A');
-    if (column == 1 && pen.column != 1) {
+    const int down = row - pen.row;
+    if (pen.column <= 0) relative = '\r';
+    if (down > 0) relative += down <= 3 ? std::string(static_cast<std::size_t>(down), '\n') : CursorMove(down, 'B');
+    if (down < 0) relative += CursorMove(-down, 'A');
+    if (pen.column <= 0) {
+      if (column > 1) relative += CursorMove(column - 1, 'C');
+    } else if (column == 1 && pen.column != 1) {
       relative += '\r';
     } else if (column > pen.column) {
       relative += CursorMove(column - pen.column, 'C');

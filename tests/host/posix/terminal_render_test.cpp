@@ -159,9 +159,10 @@ TEST(FrameRenderer, CursorMovesAreTheCheapest) {
     std::string move;
   };
   const Case cases[] = {
-      {5, 1, "\r"},          {6, 10, "\x1b[B"},   {4, 10, "\x1b[A"},       {5, 9, "\b"},
-      {5, 12, "  "},         {5, 7, "\x1b[3D"},   {20, 70, "\x1b[20;70H"}, {6, 1, "\x1b[6H"},
-      {1, 1, "\x1b[H"},      {8, 10, "\x1b[3B"},  {5, 80, "\x1b[70C"},     {7, 3, "\x1b[7;3H"},      {6, 11, "\x1b[B\x1b[C"},
+      {5, 1, "\r"},          {6, 10, "\n"},          {4, 10, "\x1b[A"},       {5, 9, "\b"},
+      {5, 12, "  "},         {5, 7, "\x1b[3D"},      {20, 70, "\x1b[20;70H"}, {6, 1, "\n\r"},
+      {1, 1, "\x1b[H"},      {8, 10, "\n\n\n"},     {9, 10, "\x1b[4B"},      {5, 80, "\x1b[70C"},
+      {7, 3, "\x1b[7;3H"},   {6, 11, "\n\x1b[C"},
   };
   for (const Case& c : cases) {
     FrameRenderer renderer({true, true});
@@ -194,7 +195,7 @@ TEST(FrameRenderer, ControlBytesNeverReachTheTerminal) {
     Screen screen;
     for (int b = 0; b < 256; ++b) screen.At(1 + b / 80, 1 + b % 80) = Cell{static_cast<std::uint8_t>(b), 7};
     const std::string frame = renderer.Render(screen, CursorView{});
-    // Every control the frame holds is one of the renderer's own: ESC, CR, BS.
+    // Every control the frame holds is one of the renderer's own: ESC, CR, LF, BS.
     std::string stripped;
     for (std::size_t i = 0; i < frame.size(); ++i) {
       const auto c = static_cast<unsigned char>(frame[i]);
@@ -204,7 +205,7 @@ TEST(FrameRenderer, ControlBytesNeverReachTheTerminal) {
         while (i < frame.size() && (frame[i] < 0x40 || frame[i] > 0x7e)) ++i;
         continue;
       }
-      EXPECT_FALSE(c < 32 && c != '\r' && c != '\b') << "byte " << int(c) << " utf8 " << utf8;
+      EXPECT_FALSE(c < 32 && c != '\r' && c != '\n' && c != '\b') << "byte " << int(c) << " utf8 " << utf8;
       if (!utf8) {
         EXPECT_FALSE(c == 127 || (c >= 128 && c < 160)) << "byte " << int(c);
       }
