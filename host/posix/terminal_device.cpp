@@ -181,6 +181,8 @@ constexpr char kEraseScreen[] = "\x1b[2J";
 constexpr int kShortestErasedRun = 4;
 // Erases from the start of a row down are tried at this many rows at most.
 constexpr std::size_t kErasesTried = 3;
+// Rows that moved up are scrolled when there are at least this many.
+constexpr int kShortestScrolledRun = 2;
 
 // The attribute of the most blank cells of rows fromRow to 25, and of those
 // the background.
@@ -477,6 +479,137 @@ void FrameRenderer::EraseBelow(Drawing& drawing, int row, std::uint8_t attribute
   for (int r = row; r <= kScreenRows; ++r) have[r - 1].fill(erased);
 }
 
+FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Screen& screen,
+                                                  const Rows& have) const {
+  // The rows as they stand, or the same up to a row, erased from its start
+  // to the end of the screen and drawn from there: whichever costs least.
+  struct Before {
+    std::size_t size;
+    Pen pen;
+    int stretches;
+    bool moved;
+  };
+  std::array<Before, kScreenRows> before{};
+  std::array<bool, kScreenRows> changed{};
+  Drawing plain = start;
+  Rows plainHave = have;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    before[row - 1] = Before{plain.bytes.size(), plain.pen, plain.stretches, plain.moved};
+    const std::size_t size = plain.bytes.size();
+    DrawRow(plain, row, screen, plainHave[row - 1]);
+    changed[row - 1] = plain.bytes.size() != size || plainHave[row - 1] != have[row - 1];
+  }
+  Drawing best = plain;
+  if (look_.erase) {
+    // An erase from a row pays only where it blanks more cells that need
+    // blanking than it wipes cells that were right: the few rows where the
+    // count from there down is most in its favour are tried.
+    std::array<std::uint8_t, kScreenRows + 1> eraseAttribute{};
+    int blanks[256] = {};
+    for (int from = kScreenRows; from >= 1; --from) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const Cell& cell = screen.At(from, column);
+        if (cell.character == ' ') ++blanks[cell.attribute];
+      }
+      int byBackground[8] = {};
+      for (int attribute = 0; attribute < 256; ++attribute) byBackground[(attribute >> 4) & 7] += blanks[attribute];
+      int background = 0;
+      for (int b = 1; b < 8; ++b) {
+        if (byBackground[b] > byBackground[background]) background = b;
+      }
+      int commonest = background << 4;
+      for (int attribute = 0; attribute < 256; ++attribute) {
+        if (((attribute >> 4) & 7) == background && blanks[attribute] > blanks[commonest]) commonest = attribute;
+      }
+      eraseAttribute[from - 1] = static_cast<std::uint8_t>(commonest);
+    }
+    // Per background, from each row down: blanks that are wanted and not
+    // shown, less twice the other cells already right.
+    std::vector<std::pair<int, int>> tries;  // (gain, row)
+    int gainBelow[8] = {};
+    for (int from = kScreenRows; from >= 1; --from) {
+      int right = 0;
+      int rightBlank[8] = {};
+      int wantedBlank[8] = {};
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const Cell& cell = screen.At(from, column);
+        const bool isRight = LooksSame(have[from - 1][column - 1], cell);
+        right += isRight;
+        if (cell.character == ' ') ++(isRight ? rightBlank : wantedBlank)[Background(cell)];
+      }
+      for (int b = 0; b < 8; ++b) gainBelow[b] += wantedBlank[b] - 2 * (right - rightBlank[b]);
+      const int gain = gainBelow[Background(Cell{' ', eraseAttribute[from - 1]})];
+      if (changed[from - 1] && gain >= kShortestErasedRun) tries.emplace_back(gain, from);
+    }
+    std::sort(tries.begin(), tries.end(), std::greater<>());
+    if (tries.size() > kErasesTried) tries.resize(kErasesTried);
+    for (const auto& [gain, from] : tries) {
+      const Before& at = before[from - 1];
+      if (at.size >= best.bytes.size()) continue;
+      Drawing trial{plain.bytes.substr(0, at.size), at.pen, at.stretches, at.moved};
+      Rows trialHave = have;
+      EraseBelow(trial, from, eraseAttribute[from - 1], trialHave);
+      DrawRows(trial, screen, trialHave, from, best.bytes.size());
+      if (trial.bytes.size() < best.bytes.size()) best = std::move(trial);
+    }
+  }
+  return best;
+}
+
+// Rows that moved up inside a band of the screen (a list paged on by a
+// scroll): the longest run of changed rows that each look as the row shift
+// rows below them did. The band reaches down to the rows the scroll brings in.
+bool FrameRenderer::FindScroll(const Screen& screen, const Rows& have, int& top, int& bottom, int& shift) const {
+  auto sameRow = [&](int row, int heldRow) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (!LooksSame(have[heldRow - 1][column - 1], screen.At(row, column))) return false;
+    }
+    return true;
+  };
+  std::array<bool, kScreenRows + 1> unchanged{};
+  for (int row = 1; row <= kScreenRows; ++row) unchanged[row] = sameRow(row, row);
+  int longest = 1;
+  for (int by = 1; by < kScreenRows; ++by) {
+    int run = 0;
+    for (int row = 1; row + by <= kScreenRows; ++row) {
+      run = !unchanged[row] && sameRow(row, row + by) ? run + 1 : 0;
+      if (run > longest) {
+        longest = run;
+        top = row - run + 1;
+        bottom = row + by;
+        shift = by;
+      }
+    }
+  }
+  return longest >= kShortestScrolledRun;
+}
+
+void FrameRenderer::Scroll(Drawing& drawing, int top, int bottom, int shift, const Screen& screen,
+                           Rows& have) const {
+  BeginStretch(drawing);
+  // The margins set, the band scrolled up, the margins reset; setting them
+  // puts the cursor home.
+  drawing.bytes += "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+  drawing.bytes += CursorMove(shift, 'S');
+  drawing.bytes += "\x1b[r";
+  drawing.pen.row = 1;
+  drawing.pen.column = 1;
+  drawing.moved = true;
+  for (int row = top; row <= bottom - shift; ++row) have[row - 1] = have[row - 1 + shift];
+  // The rows scrolled in are blank in the background set, or, on a terminal
+  // that erases in its own colours, not known.
+  for (int row = bottom - shift + 1; row <= bottom; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      Cell cell{' ', static_cast<std::uint8_t>(drawing.pen.attribute & 0x7F)};
+      if (!look_.erase || drawing.pen.attribute < 0) {
+        cell = screen.At(row, column);
+        cell.character = cell.character == ' ' ? 'x' : ' ';
+      }
+      have[row - 1][column - 1] = cell;
+    }
+  }
+}
+
 std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor) {
   const bool cursorSeenSame = shownCursor_ == cursor || (shownCursor_.shape == CursorShape::kHidden &&
                                                           cursor.shape == CursorShape::kHidden);
@@ -515,77 +648,18 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
     EraseBelow(drawing, 1, CommonestBlankAttribute(screen, 1), have);
     DrawRows(drawing, screen, have, 1, std::string::npos);
   } else {
-    // The rows as they stand, or the same up to a row, erased from its start
-    // to the end of the screen and drawn from there: whichever costs least.
-    struct Before {
-      std::size_t size;
-      Pen pen;
-      int stretches;
-      bool moved;
-    };
-    std::array<Before, kScreenRows> before{};
-    std::array<bool, kScreenRows> changed{};
-    Drawing plain = drawing;
-    Rows plainHave = have;
-    for (int row = 1; row <= kScreenRows; ++row) {
-      before[row - 1] = Before{plain.bytes.size(), plain.pen, plain.stretches, plain.moved};
-      const std::size_t size = plain.bytes.size();
-      DrawRow(plain, row, screen, plainHave[row - 1]);
-      changed[row - 1] = plain.bytes.size() != size || plainHave[row - 1] != have[row - 1];
-    }
-    Drawing best = plain;
-    if (look_.erase) {
-      // An erase from a row pays only where it blanks more cells that need
-      // blanking than it wipes cells that were right: the few rows where the
-      // count from there down is most in its favour are tried.
-      std::array<std::uint8_t, kScreenRows + 1> eraseAttribute{};
-      int blanks[256] = {};
-      for (int from = kScreenRows; from >= 1; --from) {
-        for (int column = 1; column <= kScreenColumns; ++column) {
-          const Cell& cell = screen.At(from, column);
-          if (cell.character == ' ') ++blanks[cell.attribute];
-        }
-        int byBackground[8] = {};
-        for (int attribute = 0; attribute < 256; ++attribute) byBackground[(attribute >> 4) & 7] += blanks[attribute];
-        int background = 0;
-        for (int b = 1; b < 8; ++b) {
-          if (byBackground[b] > byBackground[background]) background = b;
-        }
-        int commonest = background << 4;
-        for (int attribute = 0; attribute < 256; ++attribute) {
-          if (((attribute >> 4) & 7) == background && blanks[attribute] > blanks[commonest]) commonest = attribute;
-        }
-        eraseAttribute[from - 1] = static_cast<std::uint8_t>(commonest);
-      }
-      // Per background, from each row down: blanks that are wanted and not
-      // shown, less twice the other cells already right.
-      std::vector<std::pair<int, int>> tries;  // (gain, row)
-      int gainBelow[8] = {};
-      for (int from = kScreenRows; from >= 1; --from) {
-        int right = 0;
-        int rightBlank[8] = {};
-        int wantedBlank[8] = {};
-        for (int column = 1; column <= kScreenColumns; ++column) {
-          const Cell& cell = screen.At(from, column);
-          const bool isRight = LooksSame(have[from - 1][column - 1], cell);
-          right += isRight;
-          if (cell.character == ' ') ++(isRight ? rightBlank : wantedBlank)[Background(cell)];
-        }
-        for (int b = 0; b < 8; ++b) gainBelow[b] += wantedBlank[b] - 2 * (right - rightBlank[b]);
-        const int gain = gainBelow[Background(Cell{' ', eraseAttribute[from - 1]})];
-        if (changed[from - 1] && gain >= kShortestErasedRun) tries.emplace_back(gain, from);
-      }
-      std::sort(tries.begin(), tries.end(), std::greater<>());
-      if (tries.size() > kErasesTried) tries.resize(kErasesTried);
-      for (const auto& [gain, from] : tries) {
-        const Before& at = before[from - 1];
-        if (at.size >= best.bytes.size()) continue;
-        Drawing trial{plain.bytes.substr(0, at.size), at.pen, at.stretches, at.moved};
-        Rows trialHave = have;
-        EraseBelow(trial, from, eraseAttribute[from - 1], trialHave);
-        DrawRows(trial, screen, trialHave, from, best.bytes.size());
-        if (trial.bytes.size() < best.bytes.size()) best = std::move(trial);
-      }
+    // The changes drawn over what the terminal holds, or over the same after
+    // a scroll of the rows that moved up: whichever costs least.
+    Drawing best = DrawChanges(drawing, screen, have);
+    int top = 0;
+    int bottom = 0;
+    int shift = 0;
+    if (FindScroll(screen, have, top, bottom, shift)) {
+      Drawing scrolled = drawing;
+      Rows moved = have;
+      Scroll(scrolled, top, bottom, shift, screen, moved);
+      Drawing trial = DrawChanges(scrolled, screen, moved);
+      if (trial.bytes.size() < best.bytes.size()) best = std::move(trial);
     }
     drawing = std::move(best);
   }

@@ -94,6 +94,12 @@ class FrameRenderer {
   // Erases from the start of the row to the end of the screen (the whole
   // screen for row 1) in the attribute given or one of its background.
   void EraseBelow(Drawing& drawing, int row, std::uint8_t attribute, Rows& have) const;
+  // The rows drawn over what the terminal holds, as they stand or erased
+  // from the start of a row down, whichever costs least.
+  Drawing DrawChanges(const Drawing& start, const Screen& screen, const Rows& have) const;
+  bool FindScroll(const Screen& screen, const Rows& have, int& top, int& bottom, int& shift) const;
+  // Scrolls rows top to bottom up by shift; have follows.
+  void Scroll(Drawing& drawing, int top, int bottom, int shift, const Screen& screen, Rows& have) const;
 
   TerminalLook look_;
   std::optional<Screen> shown_;

@@ -91,6 +91,22 @@ TEST(LeastBytes, EachFrameTakesTheBytesItNeeds) {
          EXPECT_TRUE(Holds(b, "\x1b[40X")) << b;
          EXPECT_TRUE(Holds(b, "\x1b[44m")) << "erased on blue" << b;
        }},
+      {"a list paged on by six rows is scrolled", Busy(), CursorView{},
+       [](Screen& s) {
+         const Screen old = s;
+         for (int row = 8; row <= 16; ++row) {
+           for (int column = 1; column <= kScreenColumns; ++column) s.At(row, column) = old.At(row + 6, column);
+         }
+         for (int row = 17; row <= 22; ++row) {
+           for (int column = 1; column <= kScreenColumns; ++column) s.At(row, column) = Cell{' ', 0x0B};
+           Put(s, row, 3, "new door " + std::to_string(row), 0x0B);
+         }
+       },
+       CursorView{},
+       [](const std::string& b) {
+         EXPECT_TRUE(Holds(b, "\x1b[8;22r\x1b[6S\x1b[r")) << b;
+         EXPECT_LT(b.size(), 200u) << "only the doors scrolled in are drawn";
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -72,7 +72,7 @@ void ExpectSame(const VtermScreen& vt, const Screen& screen, const CursorView& c
 void Change(Screen& screen, std::mt19937& random) {
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   auto byte = [&] { return static_cast<std::uint8_t>(pick(0, 255)); };
-  switch (pick(0, 4)) {
+  switch (pick(0, 5)) {
     case 0:
       for (int i = pick(1, 5); i > 0; --i) screen.At(pick(1, 25), pick(1, 80)) = Cell{byte(), byte()};
       break;
@@ -97,6 +97,17 @@ void Change(Screen& screen, std::mt19937& random) {
         for (int column = 1; column <= 80; ++column) screen.At(row, column) = Cell{byte(), byte()};
       }
       break;
+    case 4: {
+      // A band of rows moves up, as a list paged on; new rows come in below.
+      const int top = pick(1, 24), bottom = pick(top + 1, 25), shift = pick(1, bottom - top);
+      for (int row = top; row + shift <= bottom; ++row) {
+        for (int column = 1; column <= 80; ++column) screen.At(row, column) = screen.At(row + shift, column);
+      }
+      for (int row = bottom - shift + 1; row <= bottom; ++row) {
+        for (int column = 1; column <= 80; ++column) screen.At(row, column) = Cell{static_cast<std::uint8_t>(pick(0, 3) ? ' ' : 'n'), byte()};
+      }
+      break;
+    }
     default:
       break;  // only the cursor changes, or nothing
   }
