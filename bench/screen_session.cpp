@@ -6,8 +6,10 @@
 // each screen the editor showed, cell by cell; a stream that does not fails
 // the run.
 //
-//   screen_session        (in a copy of the sample board: the editor writes
-//                          its backup there)
+//   screen_session         (in a copy of the sample board: the editor writes
+//                           its backup there)
+//   screen_session --keys  the session's keys, "\r" for Enter, for
+//                           pty_driver keys
 //
 // Prints "phase frames keys ours ncurses bound bound_erasing" lines for the
 // phases start-up, paging, typing, dialog, save-prompt, other and session.
@@ -734,14 +736,21 @@ struct Stream {
 }  // namespace
 }  // namespace zolma
 
-int main() {
+int main(int argc, char** argv) {
   using namespace zolma;
   std::setlocale(LC_ALL, "C.UTF-8");
   const std::vector<ScriptKey> script = Script();
+  if (argc == 2 && std::string(argv[1]) == "--keys") {
+    // The keys for the pseudo-terminal run of the same session.
+    for (const ScriptKey& key : script) std::fputs(key.key == '\r' ? "\\r" : std::string(1, key.key).c_str(), stdout);
+    std::fputs("\n", stdout);
+    return 0;
+  }
   RecordingDevice device(script);
   TextConsole console(device);
   DoorEditor editor(console);
   editor.Run();
+  console.Show();  // as the program's host does at its end
   if (device.KeysLeft() != 0) Die("the editor ended before the script did");
 
   Stream ours("ours"), curses("ncurses"), bound("bound"), boundErasing("bound with erasing");
@@ -783,6 +792,8 @@ int main() {
   }
   std::printf("session %zu %zu %zu %zu %zu %zu\n", device.frames.size(), script.size(), ours.total, curses.total,
               bound.total, boundErasing.total);
+  // What the terminal gets from the program: the frames and the restore.
+  std::printf("ours_with_restore %zu\n", ours.total + renderer.RestoreBytes().size());
   std::fprintf(stderr, "screen_session: %zu frames replayed and checked in %.2f s\n", device.frames.size(), seconds);
   return 0;
 }
