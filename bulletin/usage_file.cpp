@@ -14,7 +14,6 @@ namespace {
 constexpr unsigned char kBlank = ' ';
 constexpr unsigned char kTab = '\t';
 constexpr unsigned char kQuote = '"';
-constexpr unsigned char kEndOfText = 26;
 constexpr int kNumberDigits = 3;
 constexpr std::size_t kDateLength = 8;
 constexpr char kReadStatsItem[] = "ReadStatsItem";
@@ -41,11 +40,13 @@ bool UsageItemScanner::Feed(unsigned char byte) {
       }
       break;
     case State::kPlain:
-      if (byte == ',' || byte == '\r') {
+      // A lone LF ends the item as CR does: usage files written with Linux
+      // line ends must not run their first two lines together.
+      if (byte == ',' || byte == '\r' || byte == '\n') {
         state_ = State::kDone;
       } else if (byte == kBlank) {
         ++heldBlanks_;
-      } else if (byte != '\n') {
+      } else {
         Keep(heldBlanks_, ' ');
         heldBlanks_ = 0;
         Keep(1, static_cast<char>(byte));
@@ -61,17 +62,6 @@ void UsageItemScanner::Keep(std::size_t count, char c) {
   if (state_ == State::kDone) return;
   item_.append(std::min(count, kUsageItemLimit - item_.size()), c);
   if (item_.size() >= kUsageItemLimit) state_ = State::kDone;
-}
-
-std::optional<std::string> FirstUsageItem(std::string_view bytes) {
-  UsageItemScanner scanner;
-  for (char c : bytes) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte == kEndOfText) break;
-    if (scanner.Feed(byte)) return scanner.item();
-  }
-  if (!scanner.End()) return std::nullopt;
-  return scanner.item();
 }
 
 std::string_view UsageDate(std::string_view item) { return item.substr(0, kDateLength); }
@@ -98,7 +88,7 @@ std::string ReadStatsItem(InputFile& file) {
   for (int byte = file.Next(); byte >= 0; byte = file.Next()) {
     if (scanner.Feed(static_cast<unsigned char>(byte))) return scanner.item();
   }
-  if (!scanner.End()) throw RunFailure(std::string(kInputPastEnd), kReadStatsItem);
+  if (!scanner.End()) throw RunFailure(std::string(kInputPastEnd), kReadStatsItem, {file.name()});
   return scanner.item();
 }
 

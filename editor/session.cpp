@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kReadPlace = "LoadDoorTable";
 constexpr std::string_view kSavePrompt = "Do you wish to save this session (Y/n) ";
+constexpr std::string_view kGoOnWithoutBackup = "Press any key to go on without a backup";
 constexpr int kSavePromptRow = 10;
 constexpr int kSaveFailureRow = 12;
 constexpr int kSavePromptColumn = 5;
@@ -23,7 +24,7 @@ constexpr int kSavePromptColumn = 5;
 // a missing one, the save would replace it with an empty catalogue.
 void RequireReadableCatalogue() {
   if (FindOrdinaryFile(kCatalogueName).empty()) {
-    throw RunFailure("Path/File access error", std::string(kReadPlace));
+    throw RunFailure("Path/File access error", std::string(kReadPlace), {std::string(kCatalogueName)});
   }
   // Opening it reports why it cannot be read; should it open after all, it
   // has become readable and the run goes on.
@@ -33,6 +34,9 @@ void RequireReadableCatalogue() {
 }  // namespace
 
 int DoorEditor::Run() {
+  // What a killed run left beside the two files goes before this one writes.
+  RemoveLeftoverTemporaries(kCatalogueName);
+  RemoveLeftoverTemporaries(kBackupName);
   console_.ClearScreen();
   if (!NameExists(kCatalogueName)) {
     console_.PrintText("ZOLMA.CFG  file not found");
@@ -53,7 +57,17 @@ int DoorEditor::Run() {
 
 bool DoorEditor::CheckCatalogueLayout() {
   const int backupCode = BackupCatalogue();
-  if (IsCurrentLayout()) return true;
+  if (IsCurrentLayout()) {
+    if (backupCode != 0) {
+      // Told now, not when a save fails: the sysop may rather not edit
+      // without a copy of the catalogue as it was.
+      console_.PrintText("The backup ZOLMA.BAK could not be made: " + DosMessageOfNumber(backupCode));
+      console_.PrintText("");
+      console_.PrintText(kGoOnWithoutBackup);
+      console_.WaitKey();
+    }
+    return true;
+  }
   console_.ClearScreen();
   console_.PrintText("It seems that this ZOLMA.CFG is from an older version");
   if (backupCode != 0) {

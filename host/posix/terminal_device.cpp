@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -21,6 +23,16 @@
 
 namespace zolma {
 namespace {
+
+// From the start of the line, a box character in UTF-8 and a cursor
+// position request; the answer tells how far the character moved the cursor.
+constexpr char kCharsetQuestion[] = "\r\xE2\x95\x94\x1b[6n";
+constexpr int kColumnAfterUtf8 = 2;   // one glyph
+constexpr int kColumnAfterBytes = 4;  // each of its three bytes a glyph: CP437
+// The question's characters are gone before the first frame.
+constexpr char kCharsetQuestionCleared[] = "\r\x1b[K";
+// The keypad back in numeric mode (from application mode an earlier program left).
+constexpr char kKeypadNumeric[] = "\x1b>";
 
 constexpr char kSyncBegin[] = "\x1b[?2026h";
 constexpr char kSyncEnd[] = "\x1b[?2026l";
@@ -225,9 +237,56 @@ bool TermErasesInColour(const char* term) {
   return false;
 }
 
+std::optional<CursorReport> FindCursorReport(std::string_view bytes) {
+  for (std::size_t at = bytes.find('\x1b'); at != std::string_view::npos;
+       at = bytes.find('\x1b', at + 1)) {
+    std::size_t p = at + 1;
+    if (p >= bytes.size() || bytes[p] != '[') continue;
+    int numbers[2] = {0, 0};
+    bool valid = true;
+    for (int part = 0; part < 2 && valid; ++part) {
+      const std::size_t digitsFrom = ++p;
+      while (p < bytes.size() && bytes[p] >= '0' && bytes[p] <= '9' && p - digitsFrom < 5) {
+        numbers[part] = numbers[part] * 10 + (bytes[p] - '0');
+        ++p;
+      }
+      valid = p > digitsFrom && p < bytes.size() && bytes[p] == (part == 0 ? ';' : 'R');
+    }
+    if (valid) return CursorReport{at, p + 1 - at, numbers[0], numbers[1]};
+  }
+  return std::nullopt;
+}
+
+int LastRowInUse(const Screen& screen, int rows, int columns, bool colour) {
+  constexpr std::uint8_t kBackground = 0x70;
+  for (int row = std::min(rows, kScreenRows); row >= 1; --row) {
+    for (int column = 1; column <= std::min(columns, kScreenColumns); ++column) {
+      const Cell& cell = screen.At(row, column);
+      const bool blank = cell.character == ' ' || cell.character == 0 || cell.character == 255;
+      if (!blank || (colour && (cell.attribute & kBackground) != 0)) return row;
+    }
+  }
+  return 0;
+}
+
+std::string PromptLineBytes(int lastRowInUse) {
+  if (lastRowInUse <= 0) return "\x1b[H";
+  // A line feed from the last row of the terminal scrolls it up for the prompt.
+  return "\x1b[" + std::to_string(lastRowInUse) + "H\n";
+}
+
 // ---------------------------------------------------------------- renderer
 
 std::string FrameRenderer::StartBytes() { return "\x1b[?7l"; }
+
+void FrameRenderer::SetArea(int rows, int columns) {
+  rows = std::clamp(rows, 1, kScreenRows);
+  columns = std::clamp(columns, 1, kScreenColumns);
+  if (rows == areaRows_ && columns == areaColumns_) return;
+  areaRows_ = rows;
+  areaColumns_ = columns;
+  Invalidate();
+}
 
 void FrameRenderer::Invalidate() {
   shown_.reset();
@@ -349,7 +408,7 @@ void FrameRenderer::PutCell(Drawing& drawing, const Cell& cell) const {
   AppendGlyph(drawing.bytes, cell.character, look_.utf8);
   // At the last column a terminal without autowrap keeps the cursor there,
   // one that is wider moves on: the place is no longer known.
-  drawing.pen.column = drawing.pen.column >= kScreenColumns ? 0 : drawing.pen.column + 1;
+  drawing.pen.column = drawing.pen.column >= areaColumns_ ? 0 : drawing.pen.column + 1;
 }
 
 void FrameRenderer::Erase(Drawing& drawing, const char* sequence) const {
@@ -380,7 +439,7 @@ void FrameRenderer::FillGap(Drawing& drawing, int row, int column, const Screen&
 
 void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have,
                                      int eraseAt) const {
-  for (int column = 1; column <= kScreenColumns; ++column) {
+  for (int column = 1; column <= areaColumns_; ++column) {
     const Cell& cell = want.At(row, column);
     if (column == eraseAt) {
       MoveTo(drawing, row, column);
@@ -388,7 +447,7 @@ void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& wa
       Erase(drawing, kEraseToEnd);
       // Terminals erase in the colours set, without blink.
       const Cell erased{' ', static_cast<std::uint8_t>(drawing.pen.attribute & 0x7F)};
-      for (int c = column; c <= kScreenColumns; ++c) have[c - 1] = erased;
+      for (int c = column; c <= areaColumns_; ++c) have[c - 1] = erased;
     }
     if (LooksSame(have[column - 1], cell)) continue;
 
@@ -398,12 +457,12 @@ void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& wa
       const int background = Background(cell);
       int end = column;
       int lastChanged = column;
-      while (end <= kScreenColumns && IsBlankOn(want.At(row, end), background) &&
+      while (end <= areaColumns_ && IsBlankOn(want.At(row, end), background) &&
              (eraseAt <= column || end < eraseAt)) {
         if (!LooksSame(have[end - 1], want.At(row, end))) lastChanged = end;
         ++end;
       }
-      const bool toEnd = end > kScreenColumns;
+      const bool toEnd = end > areaColumns_;
       const bool penFits = drawing.pen.attribute >= 0 && ((drawing.pen.attribute >> 4) & 7) == background;
       const std::size_t colourBytes = penFits || !look_.colour ? 0 : 5;
       const std::size_t writeBytes = colourBytes + static_cast<std::size_t>(lastChanged - column + 1);
@@ -430,7 +489,7 @@ void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& wa
 
 void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& have) const {
   int lastChanged = 0;
-  for (int column = 1; column <= kScreenColumns; ++column) {
+  for (int column = 1; column <= areaColumns_; ++column) {
     if (!LooksSame(have[column - 1], want.At(row, column))) lastChanged = column;
   }
   if (lastChanged == 0) return;
@@ -447,10 +506,10 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
         const int background = Background(cell);
         if (at > 1 && IsBlankOn(want.At(row, at - 1), background)) continue;
         int end = at;
-        while (end <= kScreenColumns && end < at + kShortestErasedRun && IsBlankOn(want.At(row, end), background)) {
+        while (end <= areaColumns_ && end < at + kShortestErasedRun && IsBlankOn(want.At(row, end), background)) {
           ++end;
         }
-        if (end - at < kShortestErasedRun && end <= kScreenColumns) continue;
+        if (end - at < kShortestErasedRun && end <= areaColumns_) continue;
       }
       Drawing trial{{}, drawing.pen, drawing.stretches, drawing.moved};
       Row trialHave = have;
@@ -466,7 +525,7 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
 
 void FrameRenderer::DrawRows(Drawing& drawing, const Screen& want, Rows& have, int fromRow,
                              std::size_t budget) const {
-  for (int row = fromRow; row <= kScreenRows && drawing.bytes.size() <= budget; ++row) {
+  for (int row = fromRow; row <= areaRows_ && drawing.bytes.size() <= budget; ++row) {
     DrawRow(drawing, row, want, have[row - 1]);
   }
 }
@@ -476,7 +535,9 @@ void FrameRenderer::EraseBelow(Drawing& drawing, int row, std::uint8_t attribute
   SetBackground(drawing, (attribute >> 4) & 7, attribute);
   Erase(drawing, row > 1 ? kEraseBelow : kEraseScreen);
   const Cell erased{' ', static_cast<std::uint8_t>(drawing.pen.attribute & 0x7F)};
-  for (int r = row; r <= kScreenRows; ++r) have[r - 1].fill(erased);
+  for (int r = row; r <= areaRows_; ++r) {
+    for (int column = 1; column <= areaColumns_; ++column) have[r - 1][column - 1] = erased;
+  }
 }
 
 FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Screen& screen,
@@ -493,14 +554,14 @@ FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Sc
   std::array<bool, kScreenRows> changed{};
   Drawing plain = start;
   Rows plainHave = have;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= areaRows_; ++row) {
     before[row - 1] = Before{plain.bytes.size(), plain.pen, plain.stretches, plain.moved};
     const std::size_t size = plain.bytes.size();
     DrawRow(plain, row, screen, plainHave[row - 1]);
     changed[row - 1] = plain.bytes.size() != size || plainHave[row - 1] != have[row - 1];
   }
   Drawing best = plain;
-  if (look_.erase) {
+  if (look_.erase && areaRows_ == kScreenRows && areaColumns_ == kScreenColumns) {
     // An erase from a row pays only where it blanks more cells that need
     // blanking than it wipes cells that were right: the few rows where the
     // count from there down is most in its favour are tried.
@@ -620,18 +681,27 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
   const bool full = !shown_ || noticeShown_;
   noticeShown_ = false;
   Drawing drawing{{}, pen_, 0, true};
-  if (cursor.shape == CursorShape::kHidden && visible_ != 0) {
+  // A cursor beyond what the terminal shows cannot be shown.
+  const bool cursorShown = cursor.shape != CursorShape::kHidden && cursor.row <= areaRows_ &&
+                           cursor.column <= areaColumns_;
+  if (!cursorShown && visible_ != 0) {
     drawing.bytes += "\x1b[?25l";
     visible_ = 0;
   }
 
   // What the terminal holds: the last frame, or with its contents unknown
-  // cells that match nothing.
+  // cells that match nothing. Cells beyond a terminal smaller than the
+  // screen count as shown: they cannot be.
+  const bool whole = areaRows_ == kScreenRows && areaColumns_ == kScreenColumns;
   Rows have;
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       Cell cell = full ? screen.At(row, column) : shown_->At(row, column);
-      if (full) cell.character = cell.character == ' ' ? 'x' : ' ';
+      if (row > areaRows_ || column > areaColumns_) {
+        cell = screen.At(row, column);
+      } else if (full) {
+        cell.character = cell.character == ' ' ? 'x' : ' ';
+      }
       have[row - 1][column - 1] = cell;
     }
   }
@@ -654,7 +724,7 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
     int top = 0;
     int bottom = 0;
     int shift = 0;
-    if (FindScroll(screen, have, top, bottom, shift)) {
+    if (whole && FindScroll(screen, have, top, bottom, shift)) {
       Drawing scrolled = drawing;
       Rows moved = have;
       Scroll(scrolled, top, bottom, shift, screen, moved);
@@ -664,7 +734,7 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
     drawing = std::move(best);
   }
 
-  if (cursor.shape != CursorShape::kHidden) {
+  if (cursorShown) {
     FillGap(drawing, cursor.row, cursor.column, screen, nullptr);
     MoveTo(drawing, cursor.row, cursor.column);
     // A blinking underline in overwrite mode and a blinking block in insert
@@ -701,23 +771,18 @@ std::string FrameRenderer::RestoreBytes() const {
   // CAN ends an escape sequence that a signal may have cut off mid-frame.
   std::string out = "\x18";
   out += kSyncEnd;
-  out += "\x1b[0m\x1b[0 q\x1b[?7h";
-  if (noticeShown_) {
-    out += "\x1b[2H";
-  } else if (shown_) {
-    out += "\x1b[" + std::to_string(shownCursor_.row) + ";" + std::to_string(shownCursor_.column) + "H";
-    if (shownCursor_.column > 1) out += "\r\n";
-  }
-  out += "\x1b[?25h";
+  out += "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h";
   return out;
 }
 
 // ---------------------------------------------------------------- device
 
-TerminalDevice::TerminalDevice(int input, int output, TerminalLook look)
+TerminalDevice::TerminalDevice(int input, int output, TerminalLook look, TerminalOptions options)
     : input_(input),
       output_(output),
       inputIsTerminal_(isatty(input) == 1),
+      options_(options),
+      look_(look),
       renderer_(look),
       decoder_(KeyDecoder::Options{look.utf8, !inputIsTerminal_}) {
   int pipeEnds[2];
@@ -736,7 +801,61 @@ TerminalDevice::TerminalDevice(int input, int output, TerminalLook look)
   InstallHandlers();
   tcsetattr(output, TCSANOW, &gRestore.raw);
   sigprocmask(SIG_SETMASK, &old, nullptr);
-  Write(FrameRenderer::StartBytes());
+  Write(kKeypadNumeric + FrameRenderer::StartBytes());
+  if (options_.askCharset) AskCharset();
+}
+
+int TerminalDevice::AnswerSource() const {
+  // The answer comes on the terminal's input: the keyboard's, or, when keys
+  // come from a file, the output's own when it is open for reading too.
+  struct stat in{};
+  struct stat out{};
+  if (inputIsTerminal_ && fstat(input_, &in) == 0 && fstat(output_, &out) == 0 &&
+      in.st_rdev == out.st_rdev) {
+    return input_;
+  }
+  const int flags = fcntl(output_, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) == O_RDWR ? output_ : -1;
+}
+
+void TerminalDevice::AskCharset() {
+  const int source = AnswerSource();
+  if (source < 0) return;
+  Write(kCharsetQuestion);
+  std::string got;
+  std::optional<CursorReport> report;
+  const auto deadline = Clock::now() + kCharsetAnswerTime;
+  while (!report) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    pollfd fd{source, POLLIN, 0};
+    const timespec limit{static_cast<time_t>(left.count() / 1000000000),
+                         static_cast<long>(left.count() % 1000000000)};
+    const int ready = ppoll(&fd, 1, &limit, nullptr);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[256];
+    const ssize_t n = read(source, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;  // the end of input: the key loop finds it again
+    got.append(buffer, static_cast<std::size_t>(n));
+    report = FindCursorReport(got);
+  }
+  Write(kCharsetQuestionCleared);
+  if (report) {
+    got.erase(report->begin, report->length);
+    if (report->column == kColumnAfterUtf8 || report->column == kColumnAfterBytes) {
+      look_.utf8 = report->column == kColumnAfterUtf8;
+    }
+  }
+  renderer_ = FrameRenderer(look_);
+  decoder_ = KeyDecoder(KeyDecoder::Options{look_.utf8, !inputIsTerminal_});
+  if (source == input_ && !got.empty()) {
+    // Keys typed before the answer came are the program's.
+    decoder_.Feed(got);
+    lastByte_ = Clock::now();
+    DrainDecoder();
+  }
 }
 
 TerminalDevice::~TerminalDevice() { Restore(); }
@@ -747,7 +866,7 @@ void TerminalDevice::Restore() {
   const sigset_t handled = HandledSet();
   sigset_t old;
   sigprocmask(SIG_BLOCK, &handled, &old);
-  Write(renderer_.RestoreBytes());
+  Write(RestoreBytes());
   tcsetattr(output_, TCSANOW, &gRestore.saved);
   RemoveHandlers();
   if (gRestore.wakeRead >= 0) close(gRestore.wakeRead);
@@ -760,6 +879,17 @@ void TerminalDevice::Write(const std::string& bytes) {
   WriteAllRaw(output_, bytes.data(), bytes.size());
 }
 
+std::string TerminalDevice::RestoreBytes() const {
+  std::string out = renderer_.RestoreBytes();
+  out += kKeypadNumeric;
+  if (noticeShown_) {
+    out += PromptLineBytes(1);
+  } else if (frameShown_ && screen_) {
+    out += PromptLineBytes(LastRowInUse(*screen_, areaRows_, areaColumns_, look_.colour));
+  }
+  return out;
+}
+
 void TerminalDevice::WriteFrame(const std::string& frame) {
   // The bytes that give back the terminal as this frame leaves it are in
   // place before the first byte of it goes out: a signal at any moment of the
@@ -770,7 +900,7 @@ void TerminalDevice::WriteFrame(const std::string& frame) {
 }
 
 void TerminalDevice::PublishRestore() {
-  const std::string bytes = renderer_.RestoreBytes();
+  const std::string bytes = RestoreBytes();
   const int next = 1 - gRestore.current;
   const std::size_t length = std::min(bytes.size(), sizeof gRestore.bytes[next]);
   std::memcpy(gRestore.bytes[next], bytes.data(), length);
@@ -792,7 +922,21 @@ void TerminalDevice::Redraw() {
   renderer_.Invalidate();
   if (!screen_) return;
   Write(FrameRenderer::StartBytes());
+  noticeShown_ = false;
+  frameShown_ = true;
   WriteFrame(renderer_.Render(*screen_, cursor_));
+}
+
+void TerminalDevice::UpdateArea() {
+  int rows = kScreenRows;
+  int columns = kScreenColumns;
+  HasRoom(rows, columns);
+  rows = std::min(rows, kScreenRows);
+  columns = std::min(columns, kScreenColumns);
+  if (rows == areaRows_ && columns == areaColumns_) return;
+  areaRows_ = rows;
+  areaColumns_ = columns;
+  renderer_.SetArea(rows, columns);
 }
 
 void TerminalDevice::HandleSignals() {
@@ -801,6 +945,11 @@ void TerminalDevice::HandleSignals() {
   gRestore.continued = 0;
   gRestore.resized = 0;
   if (!continued && !resized) return;
+  if (options_.drawWhatFits) {
+    UpdateArea();
+    Redraw();
+    return;
+  }
   int rows = 0;
   int columns = 0;
   tooSmall_ = !HasRoom(rows, columns);
@@ -808,22 +957,29 @@ void TerminalDevice::HandleSignals() {
 }
 
 void TerminalDevice::EnsureRoom() {
+  if (options_.drawWhatFits) {
+    UpdateArea();
+    return;
+  }
   int rows = 0;
   int columns = 0;
   int noticeRows = -1;
   int noticeColumns = -1;
+  // Keys typed while the notice shows were typed at a screen the user could
+  // not see: they are dropped, not taken as answers later.
+  const std::size_t keysBefore = keys_.size();
   while (!HasRoom(rows, columns)) {
     if (rows != noticeRows || columns != noticeColumns) {
       noticeRows = rows;
       noticeColumns = columns;
+      noticeShown_ = true;
       WriteFrame(renderer_.Notice("Please enlarge the terminal to at least 80 x 25 (now " +
                                   std::to_string(columns) + " x " + std::to_string(rows) + ")"));
     }
-    // Keys typed meanwhile wait for the program; Ctrl+C and the end of input
-    // still end it.
+    // Ctrl+C and the end of input still end the program.
     Poll(kForever, true);
-    for (const Key& key : keys_) {
-      if (key == Key::Ctrl('c')) throw BreakRequested{};
+    for (std::size_t i = keysBefore; i < keys_.size(); ++i) {
+      if (keys_[i] == Key::Ctrl('c')) throw BreakRequested{};
     }
     if (ended_) throw BreakRequested{};
     gRestore.resized = 0;
@@ -832,6 +988,10 @@ void TerminalDevice::EnsureRoom() {
       noticeRows = -1;  // the terminal was given back meanwhile: the notice again
       Write(FrameRenderer::StartBytes());
     }
+  }
+  if (noticeRows >= 0) {
+    keys_.resize(std::min(keys_.size(), keysBefore));
+    decoder_.Clear();
   }
   if (noticeRows >= 0 || tooSmall_) {
     tooSmall_ = false;
@@ -882,7 +1042,15 @@ void TerminalDevice::Show(const Screen& screen, const CursorView& cursor) {
   cursor_ = cursor;
   HandleSignals();
   EnsureRoom();
+  frameShown_ = true;
+  lastFrame_ = Clock::now();
   WriteFrame(renderer_.Render(screen, cursor));
+}
+
+bool TerminalDevice::ShowProgress(const Screen& screen, const CursorView& cursor) {
+  if (frameShown_ && Clock::now() - lastFrame_ < kProgressFrameTime) return false;
+  Show(screen, cursor);
+  return true;
 }
 
 std::optional<Key> TerminalDevice::ReadKey() {
