@@ -605,8 +605,10 @@ std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFold
   };
   // The exact spelling first; then the others in the order in which the
   // folder's index would choose among them, or with many letters the index.
+  // Only ordinary files count: a folder or a pipe under one spelling does not
+  // hide a file under another.
   int descriptor = OpenOrdinary(Join(hostFolder, name), place, shownName, identity);
-  if (descriptor != kNothingThere) return opened(descriptor);
+  if (descriptor >= 0) return opened(descriptor);
   const std::vector<std::size_t> letters = LetterPositions(name);
   if (letters.size() > kMostLettersTried) {
     const FolderIndex& index = IndexOf(hostFolder);
@@ -619,7 +621,7 @@ std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFold
     SetSpelling(spelling, letters, k);
     if (spelling == name) continue;
     descriptor = OpenOrdinary(Join(hostFolder, spelling), place, shownName, identity);
-    if (descriptor != kNothingThere) return opened(descriptor);
+    if (descriptor >= 0) return opened(descriptor);
   }
   return nullptr;
 }
