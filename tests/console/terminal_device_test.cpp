@@ -110,7 +110,13 @@ TEST(TerminalDevice, EveryWayOutGivesTheTerminalBack) {
     EXPECT_TRUE(screen.CursorVisible());
     EXPECT_TRUE(screen.Contains("Device demo")) << "the screen stays";
     // The cursor stood inside row 8: the prompt goes on the next line.
-    EXPECT_EQ(screen.CursorRow(), 9);
+    // qemu-user reports a signal that dumps core on the terminal itself,
+    // after the program gave it back: its line comes first there.
+    const bool emulatorNotice = kTestsUnderEmulator && c.signalNumber == SIGQUIT;
+    if (emulatorNotice) {
+      EXPECT_TRUE(screen.Contains("qemu: uncaught target signal")) << screen.Dump();
+    }
+    EXPECT_EQ(screen.CursorRow(), emulatorNotice ? 10 : 9);
     EXPECT_EQ(screen.CursorColumn(), 1);
     const std::string& out = session.output();
     EXPECT_NE(out.rfind("\x1b[?7h"), std::string::npos) << "autowrap back on";
