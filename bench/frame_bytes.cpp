@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "console/console_device.hpp"
-#include "console/cp437.hpp"
-#include "console/terminal_device.hpp"
+#include "text/cp437.hpp"
+#include "host/posix/terminal_device.hpp"
 #include "console/text_console.hpp"
 #include "editor/door_editor.hpp"
 

@@ -1,7 +1,7 @@
 #include "bulletin/bulletin_file.hpp"
 
-#include "console/dos_files.hpp"
-#include "console/text_rules.hpp"
+#include "files/dos_files.hpp"
+#include "text/text_rules.hpp"
 
 namespace zolma {
 

@@ -7,8 +7,8 @@
 #include "bulletin/command_line.hpp"
 #include "bulletin/usage_file.hpp"
 #include "catalogue/door_table.hpp"
-#include "console/dos_files.hpp"
-#include "console/text_rules.hpp"
+#include "files/dos_files.hpp"
+#include "text/text_rules.hpp"
 
 namespace zolma {
 
@@ -89,7 +89,10 @@ void BulletinRun::ReadUsage() {
   const std::string folder = HostPath(statsDir_);
   for (int number = 1; number <= table_.rowCount(); ++number) {
     BulletinRow& row = table_.rows[static_cast<std::size_t>(number - 1)];
-    if (auto file = InputFile::OpenOrdinaryIn(folder, StatsFileName("", number), kReadStatsItem)) {
+    // Looked up in the folder by its last part; a failure names it whole.
+    const std::string fileName = StatsFileName(statsDir_, number);
+    const std::string_view baseName = std::string_view(fileName).substr(statsDir_.size());
+    if (auto file = InputFile::OpenOrdinaryIn(folder, baseName, kReadStatsItem, fileName)) {
       std::string item = ReadStatsItem(*file);
       row.lastUsedText = LastUsedField(UsageDate(item));
       row.timesText = TimesField(UsageCount(item));

@@ -1,6 +1,6 @@
 #include "bulletin/command_line.hpp"
 
-#include "console/text_rules.hpp"
+#include "text/text_rules.hpp"
 
 namespace zolma {
 

@@ -1,6 +1,6 @@
 #include "bulletin/bulletin_run.hpp"
 #include "bulletin/command_line.hpp"
-#include "console/host_program.hpp"
+#include "host/posix/host_program.hpp"
 
 int main(int argc, char* argv[]) {
   const std::string commandText = zolma::CommandText(argc, argv);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
-#include "console/text_rules.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
+#include "text/text_rules.hpp"
 
 namespace zolma {
 
@@ -14,7 +14,6 @@ namespace {
 constexpr unsigned char kBlank = ' ';
 constexpr unsigned char kTab = '\t';
 constexpr unsigned char kQuote = '"';
-constexpr unsigned char kEndOfText = 26;
 constexpr int kNumberDigits = 3;
 constexpr std::size_t kDateLength = 8;
 constexpr char kReadStatsItem[] = "ReadStatsItem";
@@ -63,17 +62,6 @@ void UsageItemScanner::Keep(std::size_t count, char c) {
   if (item_.size() >= kUsageItemLimit) state_ = State::kDone;
 }
 
-std::optional<std::string> FirstUsageItem(std::string_view bytes) {
-  UsageItemScanner scanner;
-  for (char c : bytes) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte == kEndOfText) break;
-    if (scanner.Feed(byte)) return scanner.item();
-  }
-  if (!scanner.End()) return std::nullopt;
-  return scanner.item();
-}
-
 std::string_view UsageDate(std::string_view item) { return item.substr(0, kDateLength); }
 
 float UsageCount(std::string_view item) {
@@ -98,7 +86,7 @@ std::string ReadStatsItem(InputFile& file) {
   for (int byte = file.Next(); byte >= 0; byte = file.Next()) {
     if (scanner.Feed(static_cast<unsigned char>(byte))) return scanner.item();
   }
-  if (!scanner.End()) throw RunFailure(std::string(kInputPastEnd), kReadStatsItem);
+  if (!scanner.End()) throw RunFailure(std::string(kInputPastEnd), kReadStatsItem, {file.name()});
   return scanner.item();
 }
 

@@ -4,11 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "console/dos_files.hpp"
+#include "files/dos_files.hpp"
 
 namespace zolma {
 
@@ -43,10 +42,6 @@ class UsageItemScanner {
   std::size_t heldBlanks_ = 0;
   std::string item_;
 };
-
-// The first item of a file's bytes (a byte 26 ends the file), or no value
-// when the file has none.
-std::optional<std::string> FirstUsageItem(std::string_view bytes);
 
 // Characters 1 to 8 of a usage item, fewer when it is shorter.
 std::string_view UsageDate(std::string_view item);

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "console/dos_files.hpp"
-#include "console/text_rules.hpp"
+#include "files/dos_files.hpp"
+#include "text/text_rules.hpp"
 
 namespace zolma {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_files.hpp"
-#include "console/file_helpers.hpp"
+#include "files/dos_files.hpp"
+#include "files/file_helpers.hpp"
 
 namespace zolma {
 

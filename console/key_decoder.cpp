@@ -1,6 +1,6 @@
 #include "console/key_decoder.hpp"
 
-#include "console/cp437.hpp"
+#include "text/cp437.hpp"
 
 namespace zolma {
 namespace {

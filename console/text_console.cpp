@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "console/text_rules.hpp"
+#include "text/text_rules.hpp"
 
 namespace zolma {
 namespace {

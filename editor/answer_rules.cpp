@@ -1,7 +1,7 @@
 #include "editor/answer_rules.hpp"
 
 #include "catalogue/door_table.hpp"
-#include "console/text_rules.hpp"
+#include "text/text_rules.hpp"
 
 namespace zolma {
 

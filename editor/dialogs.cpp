@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/text_rules.hpp"
+#include "text/text_rules.hpp"
 #include "editor/answer_rules.hpp"
 #include "editor/door_editor.hpp"
 

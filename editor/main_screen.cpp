@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "console/text_rules.hpp"
+#include "text/text_rules.hpp"
 #include "console/windman/windman.hpp"
 #include "editor/door_editor.hpp"
 

@@ -4,9 +4,9 @@
 
 #include "catalogue/door_table.hpp"
 #include "catalogue/older_layout.hpp"
-#include "console/dos_files.hpp"
-#include "console/file_helpers.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/file_helpers.hpp"
+#include "files/run_failure.hpp"
 #include "editor/answer_rules.hpp"
 #include "editor/door_editor.hpp"
 
@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kReadPlace = "LoadDoorTable";
 constexpr std::string_view kSavePrompt = "Do you wish to save this session (Y/n) ";
+constexpr std::string_view kGoOnWithoutBackup = "Press any key to go on without a backup";
 constexpr int kSavePromptRow = 10;
 constexpr int kSaveFailureRow = 12;
 constexpr int kSavePromptColumn = 5;
@@ -23,7 +24,7 @@ constexpr int kSavePromptColumn = 5;
 // a missing one, the save would replace it with an empty catalogue.
 void RequireReadableCatalogue() {
   if (FindOrdinaryFile(kCatalogueName).empty()) {
-    throw RunFailure("Path/File access error", std::string(kReadPlace));
+    throw RunFailure("Path/File access error", std::string(kReadPlace), {std::string(kCatalogueName)});
   }
   // Opening it reports why it cannot be read; should it open after all, it
   // has become readable and the run goes on.
@@ -53,7 +54,17 @@ int DoorEditor::Run() {
 
 bool DoorEditor::CheckCatalogueLayout() {
   const int backupCode = BackupCatalogue();
-  if (IsCurrentLayout()) return true;
+  if (IsCurrentLayout()) {
+    if (backupCode != 0) {
+      // Told now, not when a save fails: the sysop may rather not edit
+      // without a copy of the catalogue as it was.
+      console_.PrintText("The backup ZOLMA.BAK could not be made: " + DosMessageOfNumber(backupCode));
+      console_.PrintText("");
+      console_.PrintText(kGoOnWithoutBackup);
+      console_.WaitKey();
+    }
+    return true;
+  }
   console_.ClearScreen();
   console_.PrintText("It seems that this ZOLMA.CFG is from an older version");
   if (backupCode != 0) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,9 +10,10 @@
 #include <vector>
 
 #include "bulletin/bulletin_file.hpp"
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
 #include "console/text_console.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/scripted_device.hpp"
 #include "support/temp_folder.hpp"
 
@@ -338,36 +338,16 @@ TEST_F(BulletinRunTest, FailuresLeaveTheBulletinUntouched) {
 // Read rights do not bind the superuser, so as root the run is tried in a
 // child that has become nobody.
 TEST_F(BulletinRunTest, UnreadableUsageFileIsPermissionDenied) {
-  constexpr uid_t kNobody = 65534;
+  ZOLMA_RUN_AS_ORDINARY_USER();
   WriteFileBytes("zolma.cfg", TextFile({"One"}));
   WriteFileBytes("PPE/001.lst", "12-21-26 1\r\n");
-  chmod(".", 0777);
-  chmod("PPE", 0777);
   chmod("PPE/001.lst", 0);
-  auto attempt = [&]() -> int {
-    try {
-      Run("PPE BLT9");
-      return 1;
-    } catch (const RunFailure& failure) {
-      return failure.message() == "Permission denied" ? 0 : 2;
-    }
-  };
-  int result = 0;
-  if (geteuid() == 0) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
-      _exit(attempt());
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    result = WEXITSTATUS(status);
-  } else {
-    result = attempt();
+  try {
+    Run("PPE BLT9");
+    ADD_FAILURE() << "the run went on";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.message(), "Permission denied");
   }
-  EXPECT_EQ(result, 0) << "1: no failure, 2: another message, 3: could not become nobody";
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"PPE", "zolma.cfg"}));
 }
 

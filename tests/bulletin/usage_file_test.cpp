@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {
@@ -15,7 +15,20 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(FirstUsageItem, FollowsTheItemRule) {
+// The item the bulletin reads from a usage file of these bytes, or no value
+// when the file has none ("Input past end of file" at "ReadStatsItem").
+std::optional<std::string> ItemOfFile(const std::string& bytes) {
+  WriteFileBytes("use.lst", bytes);
+  try {
+    return ReadStatsItem("use.lst");
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.message(), kInputPastEnd);
+    EXPECT_EQ(failure.place(), "ReadStatsItem");
+    return std::nullopt;
+  }
+}
+
+TEST(ReadStatsItem, FollowsTheItemRule) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -51,9 +64,17 @@ TEST(FirstUsageItem, FollowsTheItemRule) {
       {"blanks only", "      ", std::nullopt},
       {"blanks then Ctrl-Z", "   \x1a 01-15-96", std::nullopt},
       {"Ctrl-Z first", "\x1a" "01-15-96 5", std::nullopt},
+      // The file is read through a buffer: items that begin, run or end
+      // beyond its first fill.
+      {"after many leading blanks", std::string(200000, ' ') + "12-21-26 9\r\n", "12-21-26 9"},
+      {"quoted across refills", "\"12-21-26" + std::string(150000, ' ') + "9\"",
+       "12-21-26" + std::string(150000, ' ') + "9"},
+      {"trailing blanks across refills", "12-21-26 9" + std::string(150000, ' ') + "\r\n", "12-21-26 9"},
+      {"blanks only across refills", std::string(200000, ' '), std::nullopt},
   };
+  TempFolder folder;
   for (const Case& c : cases) {
-    EXPECT_EQ(FirstUsageItem(c.bytes), c.item) << c.what;
+    EXPECT_EQ(ItemOfFile(c.bytes), c.item) << c.what;
   }
 }
 
@@ -91,40 +112,6 @@ TEST(StatsFileName, NumberWithThreeDigitsAtLeast) {
       {"ppe\\", 12345, "ppe\\12345.lst"},
   };
   for (const Case& c : cases) EXPECT_EQ(StatsFileName(c.statsDir, c.door), c.name) << c.door;
-}
-
-TEST(ReadStatsItem, ReadsTheFirstItemAcrossBufferRefills) {
-  TempFolder folder;
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::string item;
-  };
-  const Case cases[] = {
-      {"plain", "12-21-26 143\r\nLAST CALLER,NODE 2\r\n", "12-21-26 143"},
-      {"after many leading blanks", std::string(200000, ' ') + "12-21-26 9\r\n", "12-21-26 9"},
-      {"quoted across refills", "\"12-21-26" + std::string(150000, ' ') + "9\"", "12-21-26" + std::string(150000, ' ') + "9"},
-      {"trailing blanks across refills", "12-21-26 9" + std::string(150000, ' ') + "\r\n", "12-21-26 9"},
-  };
-  for (const Case& c : cases) {
-    WriteFileBytes("use.lst", c.bytes);
-    EXPECT_EQ(ReadStatsItem("use.lst"), c.item) << c.what;
-  }
-}
-
-TEST(ReadStatsItem, NoItemIsInputPastEndOfFile) {
-  TempFolder folder;
-  const std::string files[] = {"", std::string(200000, ' '), "  \x1a" "12-21-26 9"};
-  for (const std::string& bytes : files) {
-    WriteFileBytes("use.lst", bytes);
-    try {
-      ReadStatsItem("use.lst");
-      ADD_FAILURE() << "no failure for a file of " << bytes.size() << " bytes";
-    } catch (const RunFailure& failure) {
-      EXPECT_EQ(failure.message(), kInputPastEnd);
-      EXPECT_EQ(failure.place(), "ReadStatsItem");
-    }
-  }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/run_failure.hpp"
+#include "files/run_failure.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {

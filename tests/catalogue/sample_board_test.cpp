@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "catalogue/door_table.hpp"
-#include "console/dos_files.hpp"
+#include "files/dos_files.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {

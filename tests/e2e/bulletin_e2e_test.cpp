@@ -144,7 +144,9 @@ TEST_F(BulletinEndToEnd, FailureOnAPseudoTerminalKeepsTheScreenAndTheOldBulletin
     EXPECT_EQ(TrimRight(screen.RowText(3 + door)), kSampleNames[door - 1]) << screen.Dump();
     EXPECT_EQ(screen.Foreground(3 + door, 1), 15) << door;
   }
-  EXPECT_TRUE(screen.Contains("Input past end of file in module ZOLMABLT")) << screen.Dump();
+  EXPECT_EQ(TrimRight(screen.RowText(13)), "Input past end of file in module ZOLMABLT at ReadStatsItem")
+      << screen.Dump();
+  EXPECT_EQ(TrimRight(screen.RowText(14)), "File: PPE\\010.lst") << screen.Dump();
   EXPECT_FALSE(screen.Contains(kSampleNames[9])) << screen.Dump();
   session.Send(" ");
   ASSERT_TRUE(session.WaitForExit().has_value());
@@ -177,32 +179,34 @@ TEST_F(BulletinEndToEnd, ExitStatusAndMessageOfEachEnd) {
     std::vector<std::string> arguments;
     int status;
     std::string shown;
+    // The report's file line, as the program names the file; empty: none.
+    std::string file;
     bool asNobody = false;
   };
   namespace fs = std::filesystem;
   const Case cases[] = {
-      {"no arguments", [](const std::string&) {}, {}, 0, "Missing command line options"},
-      {"one word", [](const std::string&) {}, {"PPE"}, 0, "Missing command line options"},
+      {"no arguments", [](const std::string&) {}, {}, 0, "Missing command line options", ""},
+      {"one word", [](const std::string&) {}, {"PPE"}, 0, "Missing command line options", ""},
       {"a word and blanks", [](const std::string&) {}, {"PPE", "  "}, 0,
-       "Missing Path and bulletin name to be created"},
+       "Missing Path and bulletin name to be created", ""},
       {"no catalogue", [](const std::string& b) { fs::remove(b + "/zolma.cfg"); }, {"PPE", "BLT9"}, 255,
-       "File not found in module ZOLMABLT"},
+       "File not found in module ZOLMABLT at LoadDoorNames", "zolma.cfg"},
       {"usage file without an item", [](const std::string& b) { WriteFileBytes(b + "/PPE/005.LST", "   "); },
-       {"PPE", "BLT9"}, 255, "Input past end of file in module ZOLMABLT"},
+       {"ppe", "BLT9"}, 255, "Input past end of file in module ZOLMABLT", "ppe\\005.lst"},
       {"unreadable usage file",
        [](const std::string& b) {
          chmod(b.c_str(), 0777);
          chmod((b + "/BLT9").c_str(), 0666);
          chmod((b + "/PPE/005.LST").c_str(), 0);
        },
-       {"PPE", "BLT9"}, 255, "Permission denied in module ZOLMABLT", true},
+       {"PPE\\", "BLT9"}, 255, "Permission denied in module ZOLMABLT", "PPE\\005.lst", true},
       {"bulletin folder missing", [](const std::string&) {}, {"PPE", "GEN/BLT9"}, 255,
-       "Path not found in module ZOLMABLT"},
+       "Path not found in module ZOLMABLT", "GEN/BLT9"},
       {"read-only bulletin", [](const std::string& b) { chmod((b + "/BLT9").c_str(), 0444); }, {"PPE", "BLT9"}, 255,
-       "Path/File access error in module ZOLMABLT"},
+       "Path/File access error in module ZOLMABLT", "BLT9"},
       {"bulletin is a folder", [](const std::string& b) { fs::create_directories(b + "/GEN/BLT9"); },
-       {"PPE", "gen/blt9"}, 255, "Path/File access error in module ZOLMABLT"},
-      {"usage folder missing", [](const std::string&) {}, {"NOWHERE", "NEW"}, 0, "Bye!"},
+       {"PPE", "gen/blt9"}, 255, "Path/File access error in module ZOLMABLT", "gen/blt9"},
+      {"usage folder missing", [](const std::string&) {}, {"NOWHERE", "NEW"}, 0, "Bye!", ""},
   };
   for (const Case& c : cases) {
     TempFolder caseFolder;
@@ -213,6 +217,14 @@ TEST_F(BulletinEndToEnd, ExitStatusAndMessageOfEachEnd) {
     Outcome outcome = RunWithOutputToFile(caseBoard, c.arguments, c.asNobody);
     EXPECT_EQ(outcome.status, c.status) << c.what << "\n" << outcome.output;
     EXPECT_NE(outcome.output.find(c.shown), std::string::npos) << c.what << "\n" << outcome.output;
+    if (c.file.empty()) {
+      EXPECT_EQ(outcome.output.find("File:"), std::string::npos) << c.what << "\n" << outcome.output;
+    } else {
+      // The file's line comes right under the report's own line.
+      const std::size_t report = outcome.output.find(c.shown);
+      const std::size_t lineEnd = outcome.output.find('\n', report);
+      EXPECT_EQ(outcome.output.substr(lineEnd + 1), "File: " + c.file + "\n") << c.what;
+    }
     EXPECT_EQ(outcome.output.find("Hit any key"), std::string::npos) << c.what;
     EXPECT_EQ(ReadFileBytes(caseBoard + "/BLT9"), "old\r\n") << c.what;
   }

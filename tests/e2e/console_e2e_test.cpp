@@ -110,14 +110,14 @@ TEST(ConsoleOnATerminal, StopAndContinueAtThePrompt) {
   options.argv.insert(options.argv.begin(), {ZOLMA_TEST_PROGRAMS_DIR "/limited_run", "--job"});
   PtySession session(options);
   ASSERT_TRUE(session.WaitForText("Your name: "));
-  pid_t demo = 0;
-  std::ifstream("/proc/" + std::to_string(session.pid()) + "/task/" + std::to_string(session.pid()) +
-                "/children") >> demo;
+  const pid_t demo = FirstChild(session.pid());
   ASSERT_GT(demo, 0);
   session.Send("Bo");
   ASSERT_TRUE(session.WaitForText("Your name: Bo"));
   kill(demo, SIGTSTP);
-  EXPECT_TRUE(session.WaitUntil([&](const VtermScreen&) { return session.SettingsRestored(); }));
+  // A continue sent before the stop takes hold is lost, and the stop then lasts.
+  ASSERT_TRUE(WaitForProcessState(demo, 'T')) << "not stopped";
+  EXPECT_TRUE(session.SettingsRestored());
   kill(demo, SIGCONT);
   EXPECT_TRUE(session.WaitUntil([&](const VtermScreen&) { return !session.SettingsRestored(); }));
   session.Send("b\r");

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
 #include "editor/door_editor.hpp"
 #include "editor_harness.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {
@@ -162,16 +163,32 @@ TEST(EditorSession, BackupThatCannotBeMadeStopsTheConversion) {
   EXPECT_TRUE(bench.device.waits().empty());
 }
 
-TEST(EditorSession, BackupThatCannotBeMadeStillLetsACurrentCatalogueBeEdited) {
+// The sysop learns at start-up, not at the save, that there is no backup;
+// a key goes on to the editing.
+TEST(EditorSession, BackupThatCannotBeMadeIsToldBeforeACurrentCatalogueIsEdited) {
   TempFolder folder;
   WriteFileBytes("zolma.cfg", SampleCatalogue(3));
   std::filesystem::create_directory("zolma.bak");
-  EditorBench bench(Answers({"d", "1", "q", ""}));
+  // The key that goes on is the first typed; "d" then starts the commands.
+  EditorBench bench("x" + Answers({"d", "1", "q", ""}));
   EXPECT_EQ(bench.editor.Run(), 0);
   EXPECT_EQ(ReadFileBytes("zolma.cfg"), CatalogueText(SampleDoor(2)) + CatalogueText(SampleDoor(3)));
+  EXPECT_TRUE(std::filesystem::is_directory("zolma.bak"));
+
+  TempFolder again;
+  WriteFileBytes("zolma.cfg", SampleCatalogue(3));
+  std::filesystem::create_directory("zolma.bak");
+  EditorBench stopped("");
+  EXPECT_THROW(stopped.editor.Run(), BreakRequested);
+  EXPECT_EQ(RowFrom(stopped.console.screen(), 1, 1, 80),
+            "The backup ZOLMA.BAK could not be made: Path/File access error");
+  EXPECT_EQ(RowFrom(stopped.console.screen(), 2, 1, 80), "");
+  EXPECT_EQ(RowFrom(stopped.console.screen(), 3, 1, 80), "Press any key to go on without a backup");
+  EXPECT_EQ(ReadFileBytes("zolma.cfg"), SampleCatalogue(3));
 }
 
 TEST(EditorSession, UnreadableCatalogueEndsTheRunAndWritesNothing) {
+  ZOLMA_RUN_AS_ORDINARY_USER();
   struct Case {
     const char* name;
     bool folder;
@@ -180,7 +197,6 @@ TEST(EditorSession, UnreadableCatalogueEndsTheRunAndWritesNothing) {
   const Case cases[] = {{"a folder of that name", true, "Path/File access error"},
                         {"a file without read right", false, "Permission denied"}};
   for (const Case& c : cases) {
-    if (!c.folder && geteuid() == 0) continue;  // root reads every file
     TempFolder folder;
     if (c.folder) {
       std::filesystem::create_directory("ZOLMA.CFG");

@@ -17,7 +17,7 @@
 
 #include "console/console_device.hpp"
 #include "console/text_console.hpp"
-#include "console/text_rules.hpp"
+#include "text/text_rules.hpp"
 #include "fuzz_support.hpp"
 
 namespace {

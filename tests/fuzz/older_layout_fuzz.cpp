@@ -10,8 +10,8 @@
 
 #include "catalogue/door_table.hpp"
 #include "catalogue/older_layout.hpp"
-#include "console/run_failure.hpp"
-#include "console/text_rules.hpp"
+#include "files/run_failure.hpp"
+#include "text/text_rules.hpp"
 #include "fuzz_support.hpp"
 
 namespace {

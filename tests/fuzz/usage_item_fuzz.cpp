@@ -1,6 +1,5 @@
-// Any bytes as a usage file. The item read from the bytes, the item read
-// from the file, and the item by a plain reading of the rule (cut at the
-// limit) agree; the date
+// Any bytes as a usage file. The item the bulletin reads from the file and
+// the item by a plain reading of the rule (cut at the limit) agree; the date
 // and count taken from it, and the bulletin fields made of them, keep their
 // widths and are always finite.
 #include <cmath>
@@ -12,8 +11,8 @@
 
 #include "bulletin/bulletin_file.hpp"
 #include "bulletin/usage_file.hpp"
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
 #include "fuzz_support.hpp"
 
 namespace {
@@ -52,9 +51,7 @@ std::optional<std::string> RuleItem(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   zolma::fuzz::EnterScratchFolder();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::optional<std::string> item = zolma::FirstUsageItem(bytes);
-  Check(item == RuleItem(bytes));
-
+  const std::optional<std::string> item = RuleItem(bytes);
   zolma::fuzz::WriteWholeFile(kName, bytes);
   try {
     const std::string read = zolma::ReadStatsItem(kName);

@@ -8,14 +8,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bulletin/bulletin_run.hpp"
 #include "bulletin/usage_file.hpp"
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
 #include "editor/editor_harness.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_device.hpp"
@@ -35,6 +37,26 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
     lines.push_back(bytes.substr(at, end - at));
     at = end + 2;
   }
+  return lines;
+}
+
+// The lines of a text file's bytes as DOS reads them: a byte 26 ends the
+// file; CR LF, a lone LF and a lone CR each end a line; a last line without
+// its end still counts.
+std::vector<std::string> TextLinesOf(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1a'));
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] != '\r' && bytes[at] != '\n') {
+      line += bytes[at];
+      continue;
+    }
+    if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
+    lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
   return lines;
 }
 
@@ -112,10 +134,7 @@ TEST(BadCatalogue, BulletinListsEveryLine) {
     TextConsole console(device);
     BulletinRun run(console, "PPE BLT");
     EXPECT_EQ(run.Run(), 0);
-    std::vector<std::string> lines;
-    std::string line;
-    InputFile file("zolma.cfg", "test");
-    while (file.NextLine(line)) lines.push_back(line);
+    const std::vector<std::string> lines = TextLinesOf(c.bytes);
     ASSERT_EQ(run.table().rowCount(), static_cast<int>(lines.size()));
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_EQ(run.table().rows[i].doorName, lines[i].substr(0, 41));
@@ -135,6 +154,7 @@ TEST(BadCatalogue, FolderNamedLikeTheCatalogueIsReported) {
       ADD_FAILURE() << "the editor took a folder for its catalogue";
     } catch (const RunFailure& failure) {
       EXPECT_EQ(failure.message(), "Path/File access error");
+      EXPECT_EQ(failure.files(), (std::vector<std::string>{"zolma.cfg"}));
     }
   }
   {
@@ -145,6 +165,7 @@ TEST(BadCatalogue, FolderNamedLikeTheCatalogueIsReported) {
       ADD_FAILURE() << "the bulletin generator read a folder as its catalogue";
     } catch (const RunFailure& failure) {
       EXPECT_EQ(failure.message(), "Path/File access error");
+      EXPECT_EQ(failure.files(), (std::vector<std::string>{"zolma.cfg"}));
     }
   }
   EXPECT_EQ(ReadFileBytes("zolma.cfg/inside"), "the folder's own file");
@@ -186,24 +207,48 @@ TEST(BadUsageFolder, AFileInsteadOfTheFolderGivesNoUsage) {
   EXPECT_EQ(SplitLines(ReadFileBytes("BLT")).size(), 8u);
 }
 
+// What this process has read so far, in bytes ("rchar" of /proc/self/io),
+// or no value where the system does not tell.
+std::optional<std::uint64_t> BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  std::uint64_t count = 0;
+  while (io >> name >> count) {
+    if (name == "rchar:") return count;
+  }
+  return std::nullopt;
+}
+
+// Makes a sparse file of the size: it reads as NUL bytes and takes no room.
+void WriteSparseFile(const std::string& name, off_t size) {
+  WriteFileBytes(name, "");
+  ASSERT_EQ(truncate(name.c_str(), size), 0);
+}
+
 // A sparse file reads as NUL bytes, which make one plain item as long as
 // the file: it is kept only up to the limit, and read no further.
 TEST(BadUsageFile, SparseGigabyteEndsItsItemAtTheLimit) {
+  // The reader may take one buffer beyond the limit, never the file.
+  constexpr std::uint64_t kMostRead = 2 * kUsageItemLimit;
+  if (!BytesReadSoFar()) GTEST_SKIP() << "this system does not count the bytes a process reads";
   TempFolder folder;
+  {
+    // Small enough that a reader going on to the end soon shows it.
+    WriteSparseFile("eight.lst", 8 * kUsageItemLimit);
+    const std::uint64_t before = *BytesReadSoFar();
+    EXPECT_EQ(ReadStatsItem("eight.lst"), std::string(kUsageItemLimit, '\0'));
+    ASSERT_LE(*BytesReadSoFar() - before, kMostRead) << "read on beyond the item's limit";
+  }
+
   WriteFileBytes("zolma.cfg", testing::SampleCatalogue(2));
   WriteFileBytes("PPE/002.lst", "01-15-96 23\r\n");
-  std::filesystem::create_directory("PPE");
-  {
-    const std::string name = "PPE/001.lst";
-    WriteFileBytes(name, "");
-    ASSERT_EQ(truncate(name.c_str(), 1LL << 30), 0);
-  }
-  EXPECT_EQ(ReadStatsItem("PPE/001.lst"), std::string(kUsageItemLimit, '\0'));
-
+  WriteSparseFile("PPE/001.lst", 1LL << 30);
   ScriptedDevice device;
   TextConsole console(device);
   BulletinRun run(console, "PPE BLT");
+  const std::uint64_t before = *BytesReadSoFar();
   EXPECT_EQ(run.Run(), 0);
+  EXPECT_LE(*BytesReadSoFar() - before, kMostRead + 64 * 1024) << "the catalogue, two usage files";
   ASSERT_EQ(run.table().rowCount(), 2);
   EXPECT_EQ(run.table().rows[0].lastUsedText, std::string(13, ' '));
   EXPECT_EQ(run.table().rows[0].timesText, std::string(12, ' ') + "0");
@@ -227,7 +272,6 @@ TEST(BadUsageFile, ItemsUpToTheLimitAreWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FirstUsageItem(c.bytes), c.item);
     TempFolder folder;
     WriteFileBytes("001.lst", c.bytes);
     EXPECT_EQ(ReadStatsItem("001.lst"), c.item);
@@ -271,6 +315,7 @@ TEST_F(WithoutRights, UnreadableCatalogueIsReported) {
     PtySession session(Program(c.program));
     ASSERT_TRUE(session.WaitForText(c.message)) << session.screen().Dump();
     ASSERT_TRUE(session.WaitForText("Hit any key to return to system")) << session.screen().Dump();
+    EXPECT_TRUE(session.screen().Contains("File: zolma.cfg")) << session.screen().Dump();
     session.Send(" ");
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_EQ(session.ExitCode(), 255);

@@ -41,11 +41,18 @@ TEST(FileSizeLimit, EditorSaveAsksAgainAndKeepsTheCatalogue) {
                             testing::CatalogueText(testing::MakeDoor("A deleted door", "", "1", false, " ", "X"));
     ASSERT_GT(old.size(), static_cast<std::size_t>(kFileSizeLimit));
     WriteFileBytes("zolma.cfg", old);
+    WriteFileBytes("zolma.bak", "the previous backup\r\n");
 
     PtyOptions options;
     options.argv = LimitedArgv(d.ignored, {ZOLMAED3_PATH});
     options.cwd = folder.Path();
     PtySession session(options);
+    // The backup is larger than the limit too: the sysop is told at start-up
+    // and the previous backup stays whole.
+    ASSERT_TRUE(session.WaitForText("The backup ZOLMA.BAK could not be made: Disk full")) << session.screen().Dump();
+    EXPECT_TRUE(session.screen().Contains("Press any key to go on without a backup"));
+    EXPECT_EQ(ReadFileBytes("zolma.bak"), "the previous backup\r\n");
+    session.Send(" ");
     ASSERT_TRUE(session.WaitForText("Q)uit")) << session.screen().Dump();
     session.Send("Q\r");
     ASSERT_TRUE(session.WaitForText("Do you wish to save this session (Y/n)")) << session.screen().Dump();

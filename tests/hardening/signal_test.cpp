@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,21 +77,6 @@ TEST_F(EditorSignals, EndingSignalsGiveTheTerminalBack) {
   }
 }
 
-// The state letter of a process ('T' while stopped), or 0 when it is gone.
-char ProcessState(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
-}
-
-pid_t OnlyChild(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-  pid_t child = 0;
-  file >> child;
-  return child;
-}
-
 template <typename Condition>
 bool Eventually(Condition condition) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -108,13 +92,13 @@ TEST_F(EditorSignals, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
     SCOPED_TRACE(place.name);
     PtySession session(Editor(true));
     ASSERT_TRUE(session.WaitForText("Q)uit")) << session.screen().Dump();
-    const pid_t editor = OnlyChild(session.pid());
+    const pid_t editor = FirstChild(session.pid());
     ASSERT_GT(editor, 0);
     session.Send(place.keys);
     ASSERT_TRUE(session.WaitForText(place.shown)) << session.screen().Dump();
 
     kill(editor, SIGTSTP);
-    EXPECT_TRUE(Eventually([&] { return ProcessState(editor) == 'T'; })) << "not stopped";
+    ASSERT_TRUE(WaitForProcessState(editor, 'T')) << "not stopped";
     EXPECT_TRUE(session.SettingsRestored());
     kill(editor, SIGCONT);
     EXPECT_TRUE(Eventually([&] { return !session.SettingsRestored(); })) << "raw mode not taken again";

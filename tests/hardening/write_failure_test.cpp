@@ -12,8 +12,8 @@
 
 #include "bulletin/bulletin_run.hpp"
 #include "bulletin/usage_file.hpp"
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
 #include "editor/editor_harness.hpp"
 #include "support/scripted_device.hpp"
 #include "support/temp_folder.hpp"
@@ -123,8 +123,8 @@ TEST(WriteFailure, EditorSaveFailingAtEveryWrite) {
 }
 
 // An older catalogue at start-up: the backup's writes come first, then the
-// conversion's. A failed backup converts nothing; a failed conversion ends
-// the run with the old catalogue whole.
+// conversion's. A failed backup converts nothing and leaves the previous
+// backup whole; a failed conversion ends the run with the old catalogue whole.
 TEST(WriteFailure, OlderLayoutBackupAndConversionFailingAtEveryWrite) {
   std::string older;
   for (int n = 1; n <= 150; ++n) {
@@ -138,6 +138,7 @@ TEST(WriteFailure, OlderLayoutBackupAndConversionFailingAtEveryWrite) {
     SCOPED_TRACE("write " + std::to_string(n));
     TempFolder folder;
     WriteFileBytes("zolma.cfg", older);
+    WriteFileBytes("zolma.bak", "the previous backup\r\n");
     ScriptedDevice device(testing::Answers({"", "Q", "n"}));
     TextConsole console(device);
     DoorEditor editor(console);
@@ -155,6 +156,7 @@ TEST(WriteFailure, OlderLayoutBackupAndConversionFailingAtEveryWrite) {
         "The backup ZOLMA.BAK could not be made; nothing was converted") {
       ++backupFailures;
       EXPECT_EQ(now, older);
+      EXPECT_EQ(ReadFileBytes("zolma.bak"), "the previous backup\r\n");
     } else if (!failure.empty()) {
       ++conversionFailures;
       EXPECT_EQ(failure, "Disk full");

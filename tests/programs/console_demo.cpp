@@ -4,8 +4,8 @@
 // only, no keys).
 #include <string>
 
-#include "console/host_program.hpp"
-#include "console/run_failure.hpp"
+#include "host/posix/host_program.hpp"
+#include "files/run_failure.hpp"
 #include "console/text_console.hpp"
 #include "console/windman/windman.hpp"
 

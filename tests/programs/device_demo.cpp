@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cp437.hpp"
-#include "console/terminal_device.hpp"
+#include "text/cp437.hpp"
+#include "host/posix/terminal_device.hpp"
 #include "console/text_console.hpp"
 
 namespace {

@@ -10,8 +10,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -203,5 +206,29 @@ termios PtySession::SettingsNow() const {
 }
 
 bool PtySession::SettingsRestored() const { return SameSettings(before_, SettingsNow()); }
+
+char ProcessState(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The name in parentheses may hold anything; the state follows the last ')'.
+  const std::size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
+pid_t FirstChild(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  pid_t child = 0;
+  file >> child;
+  return child;
+}
+
+bool WaitForProcessState(pid_t pid, char state, std::chrono::milliseconds timeout) {
+  const auto deadline = PtySession::Clock::now() + timeout;
+  while (ProcessState(pid) != state) {
+    if (PtySession::Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 }  // namespace zolma

@@ -118,4 +118,12 @@ bool PtySession::WaitUntil(Condition condition, std::chrono::milliseconds timeou
 
 bool SameSettings(const termios& a, const termios& b);
 
+// The state letter of a process in /proc ('T' while stopped), or 0 when it is gone.
+char ProcessState(pid_t pid);
+// The first child of a process (the job that limited_run --job started), or 0.
+pid_t FirstChild(pid_t pid);
+// Polls until the process stands in the state; false when the timeout passed first.
+bool WaitForProcessState(pid_t pid, char state,
+                         std::chrono::milliseconds timeout = PtySession::kDefaultTimeout);
+
 }  // namespace zolma

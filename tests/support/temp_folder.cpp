@@ -10,7 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "console/dos_files.hpp"
+#include "files/dos_files.hpp"
 
 namespace zolma {
 

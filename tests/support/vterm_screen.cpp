@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "console/cp437.hpp"
+#include "text/cp437.hpp"
 
 namespace zolma {
 

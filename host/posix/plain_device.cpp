@@ -1,4 +1,4 @@
-#include "console/plain_device.hpp"
+#include "host/posix/plain_device.hpp"
 
 #include <poll.h>
 #include <termios.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "console/cp437.hpp"
+#include "text/cp437.hpp"
 
 namespace zolma {
 

@@ -1,4 +1,4 @@
-#include "console/file_helpers.hpp"
+#include "files/file_helpers.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_files.hpp"
+#include "files/dos_files.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {
@@ -72,7 +73,7 @@ TEST(FileExists, TellsWhetherTheFileCanBeOpenedForReading) {
 }
 
 TEST(FileExists, AFileWithoutTheRightToReadIsNotThere) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads through permission bits";
+  ZOLMA_RUN_AS_ORDINARY_USER();
   TempFolder folder;
   WriteFileBytes("zolma.cfg", "x");
   fs::permissions("zolma.cfg", fs::perms::none);
@@ -151,21 +152,21 @@ TEST(CopyFile, ReportsDosErrorNumbers) {
   }
 }
 
-TEST(CopyFile, ADiskThatFillsUpEndsTheCopyWithDiskFull) {
-  struct Case {
-    int failingWrite;
-    std::size_t keptBytes;
-  } cases[] = {{1, 0}, {2, 2048}, {3, 4096}};
-  for (const Case& c : cases) {
+// The copy is made beside the old backup: a disk that fills up part way
+// leaves the old backup whole and no piece of the new one.
+TEST(CopyFile, ADiskThatFillsUpEndsTheCopyWithDiskFullAndKeepsTheOldCopy) {
+  for (int failingWrite : {1, 2, 3}) {
     TempFolder folder;
     const std::string bytes = Pattern(5000);
     WriteFileBytes("zolma.cfg", bytes);
-    FailNthWriteForTests(c.failingWrite);
+    WriteFileBytes("zolma.bak", "the previous backup");
+    FailNthWriteForTests(failingWrite);
     int code = 0;
-    EXPECT_EQ(CopyFile("zolma.cfg", "zolma.bak", code), 39) << c.failingWrite;
+    EXPECT_EQ(CopyFile("zolma.cfg", "zolma.bak", code), 39) << failingWrite;
     FailNthWriteForTests(0);
-    EXPECT_EQ(ReadFileBytes("zolma.bak"), bytes.substr(0, c.keptBytes)) << c.failingWrite;
+    EXPECT_EQ(ReadFileBytes("zolma.bak"), "the previous backup") << failingWrite;
     EXPECT_EQ(ReadFileBytes("zolma.cfg"), bytes);
+    EXPECT_EQ(FolderNames(), (Names{"zolma.bak", "zolma.cfg"})) << failingWrite;
   }
 }
 
@@ -180,7 +181,7 @@ TEST(CopyFile, UsesAtMost79CharactersOfANameAndStopsAtAByte0) {
 }
 
 TEST(CopyFile, AnUnreadableSourceIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser reads through permission bits";
+  ZOLMA_RUN_AS_ORDINARY_USER();
   TempFolder folder;
   WriteFileBytes("zolma.cfg", "x");
   fs::permissions("zolma.cfg", fs::perms::none);

@@ -1,4 +1,4 @@
-#include "console/dos_files.hpp"
+#include "files/dos_files.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "console/run_failure.hpp"
+#include "files/run_failure.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {
@@ -235,41 +236,39 @@ TEST(DosFailures, MessagesForEachErrno) {
 }
 
 TEST(DosFailures, EachFailureThatCanBeProvokedHere) {
+  ZOLMA_RUN_AS_ORDINARY_USER();
   const std::string tooLong(300, 'n');
   struct Case {
     const char* name;
     std::function<void()> call;
     const char* message;
-    bool needsPermissions;  // the superuser reads and writes through permission bits
   } cases[] = {
-      {"missing file", [] { InputFile("missing.txt", "p"); }, "File not found", false},
-      {"missing folder", [] { InputFile("nowhere\\file.txt", "p"); }, "Path not found", false},
-      {"file on the way", [] { InputFile("plain.txt\\file.txt", "p"); }, "Path not found", false},
-      {"folder read as a file", [] { InputFile("FOLDER", "p"); }, "Path/File access error", false},
-      {"name too long", [&] { InputFile(tooLong, "p"); }, "Bad file name", false},
-      {"empty name", [] { InputFile("", "p"); }, "Bad file name", false},
-      {"name with a byte 0", [] { InputFile(Bytes("plain.txt\0", 10), "p"); }, "Bad file name", false},
-      {"no right to read", [] { InputFile("secret.txt", "p"); }, "Permission denied", true},
-      {"create in a missing folder", [] { ReplaceFile("nowhere\\new.txt", "x", "p"); }, "Path not found", false},
-      {"create over a folder", [] { ReplaceFile("folder", "x", "p"); }, "Path/File access error", false},
-      {"create over a read-only file", [] { ReplaceFile("READONLY.TXT", "x", "p"); }, "Path/File access error",
-       false},
-      {"create in a read-only folder", [] { ReplaceFile("locked\\new.txt", "x", "p"); }, "Path/File access error",
-       true},
-      {"create with a name too long", [&] { ReplaceFile(tooLong, "x", "p"); }, "Bad file name", false},
-      {"create with an empty name", [] { ReplaceFile("", "x", "p"); }, "Bad file name", false},
+      {"missing file", [] { InputFile("missing.txt", "p"); }, "File not found"},
+      {"missing folder", [] { InputFile("nowhere\\file.txt", "p"); }, "Path not found"},
+      {"file on the way", [] { InputFile("plain.txt\\file.txt", "p"); }, "Path not found"},
+      {"folder read as a file", [] { InputFile("FOLDER", "p"); }, "Path/File access error"},
+      {"name too long", [&] { InputFile(tooLong, "p"); }, "Bad file name"},
+      {"empty name", [] { InputFile("", "p"); }, "Bad file name"},
+      {"name with a byte 0", [] { InputFile(Bytes("plain.txt\0", 10), "p"); }, "Bad file name"},
+      {"no right to read", [] { InputFile("secret.txt", "p"); }, "Permission denied"},
+      {"create in a missing folder", [] { ReplaceFile("nowhere\\new.txt", "x", "p"); }, "Path not found"},
+      {"create over a folder", [] { ReplaceFile("folder", "x", "p"); }, "Path/File access error"},
+      {"create over a read-only file", [] { ReplaceFile("READONLY.TXT", "x", "p"); }, "Path/File access error"},
+      {"create in a read-only folder", [] { ReplaceFile("locked\\new.txt", "x", "p"); }, "Path/File access error"},
+      {"create with a name too long", [&] { ReplaceFile(tooLong, "x", "p"); }, "Bad file name"},
+      {"create with an empty name", [] { ReplaceFile("", "x", "p"); }, "Bad file name"},
       {"disk full",
        [] {
          FailNthWriteForTests(1);
          ReplaceFile("plain.txt", "x", "p");
        },
-       "Disk full", false},
+       "Disk full"},
       {"disk full on a new file",
        [] {
          FailNthWriteForTests(1);
          ReplaceFile("new.txt", "x", "p");
        },
-       "Disk full", false},
+       "Disk full"},
       {"too many files",
        [] {
          rlimit saved;
@@ -288,10 +287,9 @@ TEST(DosFailures, EachFailureThatCanBeProvokedHere) {
          }
          restore();
        },
-       "Too many files", false},
+       "Too many files"},
   };
   for (const Case& c : cases) {
-    if (c.needsPermissions && IsRoot()) continue;
     TempFolder folder;
     WriteFileBytes("plain.txt", "plain");
     WriteFileBytes("secret.txt", "secret");

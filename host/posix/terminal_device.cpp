@@ -1,4 +1,4 @@
-#include "console/terminal_device.hpp"
+#include "host/posix/terminal_device.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "console/cp437.hpp"
+#include "text/cp437.hpp"
 #include "console/text_console.hpp"
 
 namespace zolma {
@@ -419,6 +419,15 @@ void TerminalDevice::Write(const std::string& bytes) {
   WriteAllRaw(output_, bytes.data(), bytes.size());
 }
 
+void TerminalDevice::WriteFrame(const std::string& frame) {
+  // The bytes that give back the terminal as this frame leaves it are in
+  // place before the first byte of it goes out: a signal at any moment of the
+  // write restores the cursor and colours of the frame being drawn (CAN ends a
+  // sequence cut off), never those of the frame before.
+  PublishRestore();
+  Write(frame);
+}
+
 void TerminalDevice::PublishRestore() {
   const std::string bytes = renderer_.RestoreBytes();
   const int next = 1 - gRestore.current;
@@ -442,8 +451,7 @@ void TerminalDevice::Redraw() {
   renderer_.Invalidate();
   if (!screen_) return;
   Write(FrameRenderer::StartBytes());
-  Write(renderer_.Render(*screen_, cursor_));
-  PublishRestore();
+  WriteFrame(renderer_.Render(*screen_, cursor_));
 }
 
 void TerminalDevice::HandleSignals() {
@@ -467,9 +475,8 @@ void TerminalDevice::EnsureRoom() {
     if (rows != noticeRows || columns != noticeColumns) {
       noticeRows = rows;
       noticeColumns = columns;
-      Write(renderer_.Notice("Please enlarge the terminal to at least 80 x 25 (now " +
-                             std::to_string(columns) + " x " + std::to_string(rows) + ")"));
-      PublishRestore();
+      WriteFrame(renderer_.Notice("Please enlarge the terminal to at least 80 x 25 (now " +
+                                  std::to_string(columns) + " x " + std::to_string(rows) + ")"));
     }
     // Keys typed meanwhile wait for the program; Ctrl+C and the end of input
     // still end it.
@@ -534,8 +541,7 @@ void TerminalDevice::Show(const Screen& screen, const CursorView& cursor) {
   cursor_ = cursor;
   HandleSignals();
   EnsureRoom();
-  Write(renderer_.Render(screen, cursor));
-  PublishRestore();
+  WriteFrame(renderer_.Render(screen, cursor));
 }
 
 std::optional<Key> TerminalDevice::ReadKey() {

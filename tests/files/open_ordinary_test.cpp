@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/dos_files.hpp"
-#include "console/run_failure.hpp"
+#include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
+#include "support/ordinary_user.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 // What the opened file holds, or "none" when nothing was opened.
 std::string Contents(const std::string& folder, const std::string& name) {
-  auto file = InputFile::OpenOrdinaryIn(folder, name, "test");
+  auto file = InputFile::OpenOrdinaryIn(folder, name, "test", name);
   if (!file) return "none";
   std::string bytes;
   for (int byte = file->Next(); byte >= 0; byte = file->Next()) bytes.push_back(static_cast<char>(byte));
@@ -64,21 +65,22 @@ TEST(OpenOrdinaryIn, TakesTheExactSpellingThenTheFirstInByteOrder) {
 }
 
 TEST(OpenOrdinaryIn, AnOrdinaryFileThatCannotBeOpenedIsReported) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser opens every file";
+  ZOLMA_RUN_AS_ORDINARY_USER();
   TempFolder folder;
   WriteFileBytes("PPE/001.LST", "locked");
   fs::permissions("PPE/001.LST", fs::perms::none);
   try {
-    InputFile::OpenOrdinaryIn("PPE", "001.lst", "ReadStatsItem");
+    InputFile::OpenOrdinaryIn("PPE", "001.lst", "ReadStatsItem", "PPE\\001.lst");
     ADD_FAILURE() << "no failure";
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.message(), "Permission denied");
     EXPECT_EQ(failure.place(), "ReadStatsItem");
+    EXPECT_EQ(failure.files(), (std::vector<std::string>{"PPE\\001.lst"}));
   }
 }
 
 TEST(OpenOrdinaryIn, AFolderThatCannotBeSearchedHoldsNothing) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser searches every folder";
+  ZOLMA_RUN_AS_ORDINARY_USER();
   TempFolder folder;
   WriteFileBytes("PPE/001.lst", "hidden");
   fs::permissions("PPE", fs::perms::owner_read);

@@ -2,24 +2,18 @@
 
 #include <string>
 
-#include "console/cp437.hpp"
+#include "support/cp437_chart.hpp"
+#include "text/cp437.hpp"
 
 namespace zolma {
 namespace {
 
-TEST(Cp437, GlyphsOfTheTable) {
-  struct Case {
-    std::uint8_t byte;
-    char32_t glyph;
-  };
-  const Case cases[] = {
-      {0, U' '},        {1, U'\u263A'},   {7, U'\u2022'},   {10, U'\u25D9'}, {13, U'\u266A'},
-      {27, U'\u2190'},  {31, U'\u25BC'},  {32, U' '},       {'A', U'A'},     {127, U'\u2302'},
-      {128, U'\u00C7'}, {155, U'\u00A2'}, {158, U'\u20A7'}, {176, U'\u2591'}, {196, U'\u2500'},
-      {201, U'\u2554'}, {205, U'\u2550'}, {219, U'\u2588'}, {225, U'\u00DF'}, {254, U'\u25A0'},
-      {255, U'\u00A0'},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Cp437Glyph(c.byte), c.glyph) << int(c.byte);
+TEST(Cp437, EveryByteShowsTheGlyphOfTheChart) {
+  for (int byte = 0; byte < 256; ++byte) {
+    EXPECT_EQ(std::uint32_t(Cp437Glyph(static_cast<std::uint8_t>(byte))),
+              std::uint32_t(testing::ChartGlyph(static_cast<std::uint8_t>(byte))))
+        << "byte " << byte;
+  }
 }
 
 TEST(Cp437, EveryGlyphLeadsBackToItsByte) {

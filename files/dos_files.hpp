@@ -43,19 +43,25 @@ inline constexpr std::string_view kInputPastEnd = "Input past end of file";
 // not ready, 31 general failure, 39 disk full).
 int DosErrorNumber(int error);
 
+// The DOS message for a DOS error number of a call that wrote a file (5 is
+// "Path/File access error", 39 "Disk full"), as a report shows it.
+std::string DosMessageOfNumber(int dosErrorNumber);
+
 // Whether the name is an ordinary file that can be opened for reading now.
 // Never throws, never waits.
 bool CanOpenForReading(std::string_view dosName);
 
 // Copies source to destination byte for byte through a buffer of bufferSize
-// bytes and gives the copy the source's modification time. An existing
-// destination is emptied and rewritten; one that fails part way keeps what
-// was written. Never throws: 0 when done, otherwise the DOS error number of
-// the call that failed.
+// bytes and gives the copy the source's modification time. The copy is made
+// as ReplaceFile makes a file: beside the destination, and put in its place
+// only when whole, so that a copy that fails leaves the old destination as it
+// was; a destination that is not an ordinary file is refused (5). Never
+// throws: 0 when done, otherwise the DOS error number of the call that failed.
 int CopyFileKeepingTime(std::string_view source, std::string_view destination, std::size_t bufferSize);
 
 // A text file opened for reading, byte by byte through a buffer. Opening takes
-// no lock and denies nothing to others. A byte 26 ends the file.
+// no lock and denies nothing to others. A byte 26 ends the file. Its failures
+// name the file as the program gave it.
 class InputFile {
  public:
   InputFile(std::string_view dosName, std::string_view place);
@@ -68,8 +74,10 @@ class InputFile {
   // regard to case it is the first in byte order), then the folder's index.
   // Null when there is no ordinary file of that name (a folder of that name
   // is not found); throws RunFailure when there is one that cannot be opened.
+  // shownName is the file's name as the program uses it ("PPE\002.lst"),
+  // for the failure reports.
   static std::unique_ptr<InputFile> OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
-                                                   std::string_view place);
+                                                   std::string_view place, std::string_view shownName);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
@@ -78,13 +86,17 @@ class InputFile {
   // The next line without its end (CR LF, a lone LF or a lone CR), or false
   // at the end of the file. A last line without its end still counts.
   bool NextLine(std::string& line);
+  // The name its failures report.
+  const std::string& name() const { return name_; }
 
  private:
-  InputFile(int descriptor, std::string_view place) : descriptor_(descriptor), place_(place) {}
+  InputFile(int descriptor, std::string_view place, std::string_view name)
+      : descriptor_(descriptor), place_(place), name_(name) {}
   void Fill();
   void Unread() { --position_; }
   int descriptor_ = -1;
   std::string place_;
+  std::string name_;
   std::string buffer_;
   std::size_t position_ = 0;
   bool ended_ = false;
@@ -99,9 +111,13 @@ std::string TextFileBytes(const std::vector<std::string>& lines);
 // Writes a file anew that may replace another: a new file in the same folder,
 // flushed to disk and renamed over the old one, so that a failure at any point
 // leaves the old file whole and no stray file behind. The new file keeps the
-// old one's permission bits and its name as spelled on disk; a link keeps
-// pointing to it. A file without any write bit is read-only, as on DOS, and
-// is not replaced.
+// old one's permission bits and its name as spelled on disk. A name is
+// replaced only when it is missing or is an ordinary file, directly or through
+// symbolic links: a link is followed and what it names is replaced in its own
+// folder (the link stays a link; a dangling one gives the file it names).
+// Anything else there (a folder, a pipe, a socket, a device) is refused with
+// "Path/File access error" before anything is opened, so nothing can block.
+// A file without any write bit is read-only, as on DOS, and is not replaced.
 void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place);
 
 // Test seam: the n-th write to the disk from now on fails (as on a full disk);

@@ -1,4 +1,4 @@
-#include "console/host_program.hpp"
+#include "host/posix/host_program.hpp"
 
 #include <unistd.h>
 
@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "console/cp437.hpp"
-#include "console/plain_device.hpp"
-#include "console/run_failure.hpp"
-#include "console/terminal_device.hpp"
+#include "text/cp437.hpp"
+#include "host/posix/plain_device.hpp"
+#include "files/run_failure.hpp"
+#include "host/posix/terminal_device.hpp"
 
 namespace zolma {
 namespace {
@@ -32,7 +32,7 @@ void WriteError(const std::string& text, bool utf8) {
 void ShowFailureReport(TextConsole& console, const RunFailure& failure,
                        std::string_view programName, bool waitForKey) {
   if (console.CursorColumn() != 1) console.PrintText("");
-  console.PrintText(FailureReportLine(failure, programName));
+  for (const std::string& line : FailureReportLines(failure, programName)) console.PrintText(line);
   if (!waitForKey) {
     console.Show();
     return;
@@ -87,7 +87,7 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
       } else {
         if (console.CursorColumn() != 1) console.PrintText("");
         plain->Flush();
-        WriteError(FailureReportLine(failure, programName), utf8);
+        for (const std::string& line : FailureReportLines(failure, programName)) WriteError(line, utf8);
       }
     }
   } catch (const BreakRequested&) {

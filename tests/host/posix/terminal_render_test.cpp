@@ -4,8 +4,9 @@
 #include <random>
 #include <string>
 
-#include "console/cp437.hpp"
-#include "console/terminal_device.hpp"
+#include "text/cp437.hpp"
+#include "host/posix/terminal_device.hpp"
+#include "support/cp437_chart.hpp"
 #include "support/vterm_screen.hpp"
 
 namespace zolma {
@@ -15,7 +16,7 @@ namespace {
 // UTF-8, a blank for a control and otherwise what the emulator makes of the
 // byte sent alone (it has no CP437 font of its own).
 char32_t Expected(std::uint8_t byte, bool utf8) {
-  if (utf8) return Cp437Glyph(byte);
+  if (utf8) return testing::ChartGlyph(byte);
   if (IsControlOnTheWire(byte) || byte == 255) return U' ';
   static const auto table = [] {
     std::array<char32_t, 256> shown{};

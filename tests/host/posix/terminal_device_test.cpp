@@ -131,12 +131,12 @@ TEST(TerminalDevice, StopAndContinue) {
   options.argv.insert(options.argv.begin(), {ZOLMA_TEST_PROGRAMS_DIR "/limited_run", "--job"});
   PtySession session(options);
   ASSERT_TRUE(session.WaitForText("Device demo"));
-  pid_t demo = 0;
-  std::ifstream("/proc/" + std::to_string(session.pid()) + "/task/" + std::to_string(session.pid()) +
-                "/children") >> demo;
+  const pid_t demo = FirstChild(session.pid());
   ASSERT_GT(demo, 0);
   kill(demo, SIGTSTP);
-  EXPECT_TRUE(session.WaitUntil([&](const VtermScreen&) { return session.SettingsRestored(); }));
+  // A continue sent before the stop takes hold is lost, and the stop then lasts.
+  ASSERT_TRUE(WaitForProcessState(demo, 'T')) << "not stopped";
+  EXPECT_TRUE(session.SettingsRestored());
   EXPECT_TRUE(session.screen().CursorVisible());
   kill(demo, SIGCONT);
   EXPECT_TRUE(session.WaitUntil([&](const VtermScreen&) { return !session.SettingsRestored(); }))

@@ -1,4 +1,4 @@
-#include "console/dos_files.hpp"
+#include "files/dos_files.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "console/run_failure.hpp"
+#include "files/run_failure.hpp"
 
 namespace zolma {
 
@@ -135,8 +135,8 @@ int Refined(int error, const std::string& host) {
   return error;
 }
 
-[[noreturn]] void Fail(int error, bool creating, std::string_view place) {
-  throw RunFailure(DosMessage(error, creating), std::string(place));
+[[noreturn]] void Fail(int error, bool creating, std::string_view place, std::string_view dosName) {
+  throw RunFailure(DosMessage(error, creating), std::string(place), {std::string(dosName)});
 }
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
@@ -224,6 +224,123 @@ class EndingSignalsHeld {
 
  private:
   sigset_t previous_;
+};
+
+constexpr char kTempEnd[] = ".tmp";
+
+// The start of the hidden names of a process's new files for the target:
+// ".<name>.<process id>." in the target's folder, then a number and ".tmp".
+std::string TempPrefix(const std::string& target, long processId) {
+  return Join(FolderOf(target), "." + BaseOf(target).substr(0, kTempBaseLength) + "." + std::to_string(processId) + ".");
+}
+
+// Links followed before a chain of them counts as a loop, as the system does.
+constexpr int kMostLinksFollowed = 40;
+
+// Where a file that is written anew goes: the name itself, or what its chain
+// of links names, which is replaced in its own folder while the links stay.
+struct ReplaceTarget {
+  std::string path;
+  bool exists = false;  // an ordinary file stands there (status is its own)
+  struct stat status {};
+};
+
+// The one rule for every file the programs write: a name is replaced only
+// when it is missing or is an ordinary file, directly or through links; a
+// dangling link gives the file it names. A folder, a pipe, a socket or a
+// device is refused before anything is opened, so that nothing can block,
+// and is never replaced. 0, or the errno of the refusal.
+int FindReplaceTarget(const std::string& host, ReplaceTarget& target) {
+  std::string path = host;
+  for (int links = 0; links <= kMostLinksFollowed; ++links) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0) {
+      if (errno != ENOENT) return errno;
+      target.path = path;
+      target.exists = false;
+      return 0;
+    }
+    if (S_ISLNK(status.st_mode)) {
+      std::string named(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : PATH_MAX) + 1, '\0');
+      ssize_t length = readlink(path.c_str(), named.data(), named.size());
+      if (length < 0) return errno;
+      if (static_cast<std::size_t>(length) >= named.size()) return ENAMETOOLONG;
+      named.resize(static_cast<std::size_t>(length));
+      if (named.empty()) return ENOENT;
+      path = named.front() == '/' ? named : Join(FolderOf(path), named);
+      continue;
+    }
+    if (!S_ISREG(status.st_mode)) return EISDIR;
+    if (int refusal = WriteRefusal(path, status)) return refusal;
+    target.path = path;
+    target.exists = true;
+    target.status = status;
+    return 0;
+  }
+  return ELOOP;
+}
+
+// A new file beside a replace target, under a hidden name that carries the
+// process id (so that a leftover of a killed run can be told from one being
+// written). Commit puts it in the target's place; otherwise it is removed.
+// The ending signals are held while it stands.
+class NewFileBeside {
+ public:
+  NewFileBeside() = default;
+  ~NewFileBeside() {
+    if (descriptor_ >= 0) close(descriptor_);
+    if (!temp_.empty()) unlink(temp_.c_str());
+  }
+  NewFileBeside(const NewFileBeside&) = delete;
+  NewFileBeside& operator=(const NewFileBeside&) = delete;
+
+  // 0, or the errno of the failed call.
+  int Create(const ReplaceTarget& target) {
+    target_ = target.path;
+    created_ = !target.exists;
+    std::string prefix = TempPrefix(target_, getpid());
+    int descriptor = -1;
+    std::string temp;
+    for (int attempt = 0; attempt < kTempNameTries && descriptor < 0; ++attempt) {
+      temp = prefix + std::to_string(attempt) + kTempEnd;
+      descriptor = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (descriptor < 0 && errno != EEXIST) return Refined(errno, target_);
+    }
+    if (descriptor < 0) return EEXIST;
+    descriptor_ = descriptor;
+    temp_ = temp;
+    if (target.exists) {
+      // Ownership is kept where the system allows it (the superuser saving the
+      // board's file); otherwise the new file is the saver's, with the old bits.
+      [[maybe_unused]] int ownerKept = fchown(descriptor_, target.status.st_uid, target.status.st_gid);
+      if (fchmod(descriptor_, target.status.st_mode & 07777) != 0) return errno;
+    }
+    return 0;
+  }
+
+  int get() const { return descriptor_; }
+
+  // Flushes the new file, renames it over the target and flushes the folder.
+  // 0, or the errno of the failed call (the new file is then gone).
+  int Commit() {
+    if (fsync(descriptor_) != 0) return errno;
+    int result = close(descriptor_);
+    descriptor_ = -1;
+    if (result != 0) return errno;
+    if (rename(temp_.c_str(), target_.c_str()) != 0) return errno;
+    temp_.clear();
+    if (created_) RememberCreated(target_);
+    Descriptor folderFile(OpenRetrying(FolderForCalls(FolderOf(target_)), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFile.get() >= 0 && fsync(folderFile.get()) != 0 && errno != EINVAL && errno != EROFS) return errno;
+    return 0;
+  }
+
+ private:
+  const EndingSignalsHeld held_;
+  std::string target_;
+  std::string temp_;
+  int descriptor_ = -1;
+  bool created_ = false;
 };
 
 }  // namespace
@@ -325,6 +442,25 @@ int DosErrorNumber(int error) {
   }
 }
 
+std::string DosMessageOfNumber(int dosErrorNumber) {
+  switch (dosErrorNumber) {
+    case 2:
+      return "File not found";
+    case 3:
+      return "Path not found";
+    case 4:
+      return "Too many files";
+    case 21:
+      return "Disk not ready";
+    case 31:
+      return "Device I/O error";
+    case 39:
+      return "Disk full";
+    default:  // 5 access denied, 19 write-protected, 32 sharing violation
+      return "Path/File access error";
+  }
+}
+
 bool CanOpenForReading(std::string_view dosName) {
   if (BadName(dosName)) return false;
   // Not blocking: a pipe of that name must not hold the caller up.
@@ -337,26 +473,24 @@ bool CanOpenForReading(std::string_view dosName) {
 int CopyFileKeepingTime(std::string_view source, std::string_view destination, std::size_t bufferSize) {
   if (BadName(source) || BadName(destination)) return 2;
   std::string from = HostPath(source);
-  Descriptor input(OpenRetrying(from.c_str(), O_RDONLY | O_CLOEXEC));
+  // Not blocking: a pipe of that name must not hold the start-up.
+  Descriptor input(OpenRetrying(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (input.get() < 0) return DosErrorNumber(Refined(errno, from));
   struct stat sourceStatus;
   if (fstat(input.get(), &sourceStatus) != 0) return DosErrorNumber(errno);
-  if (S_ISDIR(sourceStatus.st_mode)) return DosErrorNumber(EISDIR);
+  if (!S_ISREG(sourceStatus.st_mode)) return DosErrorNumber(EISDIR);
 
-  std::string to = HostPath(destination);
-  struct stat destinationStatus;
-  bool existed = stat(to.c_str(), &destinationStatus) == 0;
-  if (existed) {
-    // Emptying the destination would empty the source: DOS refused this as a
-    // sharing violation, since the source is open denying writes.
-    if (destinationStatus.st_dev == sourceStatus.st_dev && destinationStatus.st_ino == sourceStatus.st_ino) {
-      return 32;
-    }
-    if (int refusal = WriteRefusal(to, destinationStatus)) return DosErrorNumber(refusal);
+  ReplaceTarget target;
+  if (int refusal = FindReplaceTarget(HostPath(destination), target)) return DosErrorNumber(refusal);
+  // Replacing the source with its own copy would leave nothing to copy from:
+  // DOS refused this as a sharing violation, the source being open denying writes.
+  if (target.exists && target.status.st_dev == sourceStatus.st_dev && target.status.st_ino == sourceStatus.st_ino) {
+    return 32;
   }
-  Descriptor output(OpenRetrying(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (output.get() < 0) return DosErrorNumber(Refined(errno, to));
-  if (!existed) RememberCreated(to);
+  // The copy is made beside the old backup and takes its place only when
+  // whole, so that a copy that fails or is cut short leaves the old one.
+  NewFileBeside output;
+  if (int error = output.Create(target)) return DosErrorNumber(error);
 
   std::string buffer(bufferSize, '\0');
   for (;;) {
@@ -371,21 +505,21 @@ int CopyFileKeepingTime(std::string_view source, std::string_view destination, s
   input.Close();
   const struct timespec times[2] = {sourceStatus.st_atim, sourceStatus.st_mtim};
   if (futimens(output.get(), times) != 0) return DosErrorNumber(errno);
-  if (int error = output.Close()) return DosErrorNumber(error);
+  if (int error = output.Commit()) return DosErrorNumber(error);
   return 0;
 }
 
-InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(place) {
-  if (BadName(dosName)) throw RunFailure(kBadFileName, place_);
+InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(place), name_(dosName) {
+  if (BadName(dosName)) throw RunFailure(kBadFileName, place_, {name_});
   std::string host = HostPath(dosName);
   // Not blocking, so that a pipe of that name is refused instead of holding
   // the run up; reading a regular file ignores the flag.
   int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) Fail(Refined(errno, host), false, place_);
+  if (descriptor < 0) Fail(Refined(errno, host), false, place_, name_);
   struct stat status;
   if (fstat(descriptor, &status) == 0 && !S_ISREG(status.st_mode)) {
     close(descriptor);
-    Fail(EISDIR, false, place_);
+    Fail(EISDIR, false, place_, name_);
   }
   descriptor_ = descriptor;
 }
@@ -425,7 +559,7 @@ constexpr int kNoOrdinaryFile = -2;
 // kNothingThere, or kNoOrdinaryFile when something else stands there (a
 // folder, or what cannot be searched). An ordinary file that cannot be
 // opened is reported.
-int OpenOrdinary(const std::string& host, std::string_view place) {
+int OpenOrdinary(const std::string& host, std::string_view place, std::string_view shownName) {
   // Not blocking: a pipe of that name must not hold the run up. Reading a
   // regular file ignores the flag.
   const int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -437,34 +571,34 @@ int OpenOrdinary(const std::string& host, std::string_view place) {
   }
   if (errno == ENOENT) return kNothingThere;
   const int error = errno;
-  if (stat(host.c_str(), &status) == 0 && S_ISREG(status.st_mode)) Fail(error, false, place);
+  if (stat(host.c_str(), &status) == 0 && S_ISREG(status.st_mode)) Fail(error, false, place, shownName);
   return kNoOrdinaryFile;
 }
 
 }  // namespace
 
 std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
-                                                     std::string_view place) {
+                                                     std::string_view place, std::string_view shownName) {
   if (BadName(name)) return nullptr;
   auto opened = [&](int descriptor) {
-    return descriptor >= 0 ? std::unique_ptr<InputFile>(new InputFile(descriptor, place)) : nullptr;
+    return descriptor >= 0 ? std::unique_ptr<InputFile>(new InputFile(descriptor, place, shownName)) : nullptr;
   };
   // The exact spelling first; then the others in the order in which the
   // folder's index would choose among them, or with many letters the index.
-  int descriptor = OpenOrdinary(Join(hostFolder, name), place);
+  int descriptor = OpenOrdinary(Join(hostFolder, name), place, shownName);
   if (descriptor != kNothingThere) return opened(descriptor);
   const std::vector<std::size_t> letters = LetterPositions(name);
   if (letters.size() > kMostLettersTried) {
     const FolderIndex& index = IndexOf(hostFolder);
     auto found = index.find(Folded(name));
     if (found == index.end() || found->second == name) return nullptr;
-    return opened(OpenOrdinary(Join(hostFolder, found->second), place));
+    return opened(OpenOrdinary(Join(hostFolder, found->second), place, shownName));
   }
   std::string spelling(name);
   for (unsigned k = 0; k < (1u << letters.size()); ++k) {
     SetSpelling(spelling, letters, k);
     if (spelling == name) continue;
-    descriptor = OpenOrdinary(Join(hostFolder, spelling), place);
+    descriptor = OpenOrdinary(Join(hostFolder, spelling), place, shownName);
     if (descriptor != kNothingThere) return opened(descriptor);
   }
   return nullptr;
@@ -483,7 +617,7 @@ void InputFile::Fill() {
   if (got < 0) {
     int error = errno;
     buffer_.clear();
-    Fail(error, false, place_);
+    Fail(error, false, place_, name_);
   }
   buffer_.resize(static_cast<std::size_t>(got));
   position_ = 0;
@@ -557,66 +691,13 @@ std::string TextFileBytes(const std::vector<std::string>& lines) {
 }
 
 void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place) {
-  if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place));
-  std::string host = HostPath(dosName);
-  struct stat old;
-  bool exists = stat(host.c_str(), &old) == 0;
-  if (exists) {
-    // A link stays a link: what it points to is replaced.
-    struct stat link;
-    if (lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      if (char* target = realpath(host.c_str(), nullptr)) {
-        host = target;
-        std::free(target);
-      }
-    }
-    if (int refusal = WriteRefusal(host, old)) Fail(refusal, true, place);
-  } else if (errno != ENOENT) {
-    Fail(errno, true, place);
-  }
-
-  std::string folder = FolderOf(host);
-  std::string base = BaseOf(host);
-  std::string prefix = Join(folder, "." + base.substr(0, kTempBaseLength) + "." + std::to_string(getpid()) + ".");
-  std::string temp;
-  int descriptor = -1;
-  const EndingSignalsHeld held;
-  for (int attempt = 0; attempt < kTempNameTries && descriptor < 0; ++attempt) {
-    temp = prefix + std::to_string(attempt) + ".tmp";
-    descriptor = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno != EEXIST) Fail(Refined(errno, host), true, place);
-  }
-  if (descriptor < 0) Fail(EEXIST, true, place);
-  Descriptor file(descriptor);
-
-  auto failAndRemove = [&](int error) {
-    file.Close();
-    unlink(temp.c_str());
-    Fail(error, true, place);
-  };
-  if (exists) {
-    // Ownership is kept where the system allows it (the superuser saving the
-    // board's file); otherwise the new file is the saver's, with the old bits.
-    [[maybe_unused]] int ownerKept = fchown(file.get(), old.st_uid, old.st_gid);
-    if (fchmod(file.get(), old.st_mode & 07777) != 0) failAndRemove(errno);
-  }
-  if (int error = WriteAll(file.get(), bytes.data(), bytes.size())) failAndRemove(error);
-  if (fsync(file.get()) != 0) failAndRemove(errno);
-  if (int error = file.Close()) {
-    unlink(temp.c_str());
-    Fail(error, true, place);
-  }
-  if (rename(temp.c_str(), host.c_str()) != 0) {
-    int error = errno;
-    unlink(temp.c_str());
-    Fail(error, true, place);
-  }
-  if (!exists) RememberCreated(host);
-
-  Descriptor folderFile(OpenRetrying(FolderForCalls(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folderFile.get() >= 0 && fsync(folderFile.get()) != 0 && errno != EINVAL && errno != EROFS) {
-    Fail(errno, true, place);
-  }
+  if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
+  ReplaceTarget target;
+  if (int refusal = FindReplaceTarget(HostPath(dosName), target)) Fail(refusal, true, place, dosName);
+  NewFileBeside file;
+  if (int error = file.Create(target)) Fail(error, true, place, dosName);
+  if (int error = WriteAll(file.get(), bytes.data(), bytes.size())) Fail(error, true, place, dosName);
+  if (int error = file.Commit()) Fail(error, true, place, dosName);
 }
 
 void FailNthWriteForTests(int n) { writesUntilFailure = n; }

@@ -3,9 +3,10 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
-#include "console/plain_device.hpp"
-#include "console/run_failure.hpp"
+#include "host/posix/plain_device.hpp"
+#include "files/run_failure.hpp"
 
 namespace zolma {
 namespace {
@@ -90,20 +91,29 @@ TEST_F(PlainDeviceTest, TextIsWrittenBeforeAKeyIsAwaited) {
   EXPECT_EQ(Output(), "Command? ");
 }
 
-TEST(FailureReport, Line) {
+// The report's first line, then one line for each file the failure concerns,
+// named as the program used it.
+TEST(FailureReport, Lines) {
   struct Case {
     RunFailure failure;
     const char* program;
-    const char* line;
+    std::vector<std::string> lines;
   };
   const Case cases[] = {
       {RunFailure("Permission denied", "reading ZOLMA.CFG"), "ZOLMAED3",
-       "Permission denied in module ZOLMAED3 at reading ZOLMA.CFG"},
+       {"Permission denied in module ZOLMAED3 at reading ZOLMA.CFG"}},
       {RunFailure("Disk full", "writing the bulletin"), "zolmablt",
-       "Disk full in module ZOLMABLT at writing the bulletin"},
-      {RunFailure("Path not found", ""), "ZOLMABLT", "Path not found in module ZOLMABLT"},
+       {"Disk full in module ZOLMABLT at writing the bulletin"}},
+      {RunFailure("Path not found", ""), "ZOLMABLT", {"Path not found in module ZOLMABLT"}},
+      {RunFailure("Input past end of file", "ReadStatsItem", {"PPE\\002.lst"}), "ZOLMABLT",
+       {"Input past end of file in module ZOLMABLT at ReadStatsItem", "File: PPE\\002.lst"}},
+      {RunFailure("Path/File access error", "WriteBulletin", {"gen/blt9", "zolma.cfg"}), "ZOLMABLT",
+       {"Path/File access error in module ZOLMABLT at WriteBulletin", "File: gen/blt9", "File: zolma.cfg"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(FailureReportLine(c.failure, c.program), c.line);
+  for (const Case& c : cases) {
+    EXPECT_EQ(FailureReportLine(c.failure, c.program), c.lines.front());
+    EXPECT_EQ(FailureReportLines(c.failure, c.program), c.lines);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/terminal_device.hpp"
+#include "host/posix/terminal_device.hpp"
 
 namespace zolma {
 namespace {

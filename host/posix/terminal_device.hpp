@@ -91,6 +91,8 @@ class TerminalDevice : public ConsoleDevice {
   void DrainDecoder();
   void Redraw();
   void PublishRestore();
+  // Publishes the restore for the frame the renderer just made, then writes it.
+  void WriteFrame(const std::string& frame);
 
   int input_;
   int output_;

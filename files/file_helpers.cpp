@@ -1,8 +1,8 @@
-#include "console/file_helpers.hpp"
+#include "files/file_helpers.hpp"
 
 #include <cstddef>
 
-#include "console/dos_files.hpp"
+#include "files/dos_files.hpp"
 
 namespace zolma {
 
