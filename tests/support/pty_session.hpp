@@ -14,20 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "emulator.hpp"
 #include "vterm_screen.hpp"
 
 namespace zolma {
-
-// A cross build runs its tests under an emulator (qemu-user). The programs
-// the tests start are then scripts that run them under it (tests/CMakeLists.txt);
-// a program started by its own path needs the emulator's words before it.
-#ifdef ZOLMA_TEST_EMULATOR
-inline constexpr bool kTestsUnderEmulator = true;
-inline std::vector<std::string> EmulatorWords() { return {ZOLMA_TEST_EMULATOR}; }
-#else
-inline constexpr bool kTestsUnderEmulator = false;
-inline std::vector<std::string> EmulatorWords() { return {}; }
-#endif
 
 struct PtyOptions {
   std::vector<std::string> argv;  // argv[0] is the program's path
