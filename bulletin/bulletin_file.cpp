@@ -39,6 +39,16 @@ std::string FixedLines() {
   return text;
 }
 
+// The name with its control bytes (0 to 31 and 127) as blanks: the board
+// sends the bulletin to every caller's terminal, where an ESC from a damaged
+// or hand-edited catalogue would act. CP437 letters and the "@" codes stay.
+void AppendWithoutControls(std::string& text, std::string_view bytes) {
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    text.push_back(byte < ' ' || byte == 127 ? ' ' : c);
+  }
+}
+
 }  // namespace
 
 std::string LastUsedField(std::string_view date) {
@@ -67,7 +77,7 @@ std::string BulletinBytes(const BulletinTable& table) {
     text += "@X0F";
     text += DoorNumberText(number);
     text += " @X0B";
-    text += row.doorName;
+    AppendWithoutControls(text, row.doorName);
     text += "@X0C";
     text += row.lastUsedText;
     text += "@X0D";

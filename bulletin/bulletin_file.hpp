@@ -34,7 +34,8 @@ std::string TimesField(float count);
 std::string DoorNumberText(int doorNumber);
 
 // The file's bytes: the five fixed lines, then a line per door, each ending
-// in CR LF.
+// in CR LF. Control bytes (0 to 31, 127) of a door's name are written as
+// blanks, so that no caller's terminal acts on them.
 std::string BulletinBytes(const BulletinTable& table);
 
 // Writes the bulletin anew in one go; an existing one stays whole until the

@@ -8,6 +8,7 @@
 #include "bulletin/usage_file.hpp"
 #include "catalogue/door_table.hpp"
 #include "files/dos_files.hpp"
+#include "files/run_failure.hpp"
 #include "text/text_rules.hpp"
 
 namespace zolma {
@@ -39,8 +40,9 @@ constexpr BannerLine kBanner[] = {
 
 }  // namespace
 
-void LoadDoorNames(BulletinTable& table) {
+void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue) {
   InputFile file(kCatalogueName, kLoadDoorNames);
+  if (catalogue != nullptr) *catalogue = file.Identity();
   table.rows.clear();
   std::string line;
   while (file.NextLine(line)) {
@@ -50,8 +52,8 @@ void LoadDoorNames(BulletinTable& table) {
   }
 }
 
-BulletinRun::BulletinRun(TextConsole& console, std::string commandText)
-    : console_(console), commandText_(std::move(commandText)) {}
+BulletinRun::BulletinRun(TextConsole& console, std::string commandText, std::vector<std::string>* warnings)
+    : console_(console), commandText_(std::move(commandText)), warnings_(warnings) {}
 
 int BulletinRun::Run() {
   if (commandText_.empty()) {
@@ -73,8 +75,13 @@ int BulletinRun::Run() {
   statsDir_ = line.statsDir;
   bulletinPath_ = line.bulletinPath;
 
-  LoadDoorNames(table_);
+  // What a killed run left beside the bulletin goes before this one writes.
+  RemoveLeftoverTemporaries(bulletinPath_);
+  FileIdentity catalogue;
+  LoadDoorNames(table_, &catalogue);
+  read_.emplace_back(catalogue, std::string(kCatalogueName));
   ReadUsage();
+  RefuseToReplaceWhatWasRead();
   WriteBulletin(bulletinPath_, table_);
 
   console_.SetColor(kLightGrey, kBlack);
@@ -87,17 +94,40 @@ void BulletinRun::ReadUsage() {
   // Resolved once: every usage file lies in this folder, and a door's file is
   // then one open, read and close.
   const std::string folder = HostPath(statsDir_);
+  if (warnings_ != nullptr) {
+    // A mistyped folder lists every door without usage data, as on DOS; a
+    // nightly run must not replace a good bulletin without a word of it.
+    const std::string problem = FolderProblem(statsDir_);
+    if (!problem.empty()) {
+      std::string shown = statsDir_;
+      if (shown.size() > 1) shown.pop_back();  // the backslash the command line added
+      warnings_->push_back("usage folder \"" + shown + "\" " + problem + "; no door has usage data");
+    }
+  }
   for (int number = 1; number <= table_.rowCount(); ++number) {
     BulletinRow& row = table_.rows[static_cast<std::size_t>(number - 1)];
     // Looked up in the folder by its last part; a failure names it whole.
     const std::string fileName = StatsFileName(statsDir_, number);
     const std::string_view baseName = std::string_view(fileName).substr(statsDir_.size());
     if (auto file = InputFile::OpenOrdinaryIn(folder, baseName, kReadStatsItem, fileName)) {
+      read_.emplace_back(file->Identity(), fileName);
       std::string item = ReadStatsItem(*file);
       row.lastUsedText = LastUsedField(UsageDate(item));
       row.timesText = TimesField(UsageCount(item));
     }
     console_.PrintText(row.doorName);
+  }
+}
+
+// The bulletin written over the catalogue or a usage file would destroy what
+// the board needs, whatever spelling or link the command line used.
+void BulletinRun::RefuseToReplaceWhatWasRead() const {
+  const std::optional<FileIdentity> target = ReplaceTargetIdentity(bulletinPath_);
+  if (!target) return;
+  for (const auto& [identity, name] : read_) {
+    if (identity == *target) {
+      throw RunFailure("Path/File access error", "WriteBulletin (a file this run reads)", {bulletinPath_, name});
+    }
   }
 }
 

@@ -4,19 +4,26 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bulletin/bulletin_file.hpp"
 #include "console/text_console.hpp"
+#include "files/dos_files.hpp"
 
 namespace zolma {
 
 // Row n takes the first 41 characters of line n of "zolma.cfg" in the
-// current folder; every line is a door, an empty one too.
-void LoadDoorNames(BulletinTable& table);
+// current folder; every line is a door, an empty one too. catalogue, when
+// given, learns which file was read.
+void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue = nullptr);
 
 class BulletinRun {
  public:
-  BulletinRun(TextConsole& console, std::string commandText);
+  // warnings, when given, receives what the sysop should know of a run that
+  // still ends well (a usage folder that cannot be used), to be shown once
+  // the terminal is given back.
+  BulletinRun(TextConsole& console, std::string commandText, std::vector<std::string>* warnings = nullptr);
 
   // The exit status of a normal end. A failed file operation throws RunFailure.
   int Run();
@@ -28,12 +35,17 @@ class BulletinRun {
 
  private:
   void ReadUsage();
+  void RefuseToReplaceWhatWasRead() const;
 
   TextConsole& console_;
   std::string commandText_;
   std::string statsDir_;
   std::string bulletinPath_;
   BulletinTable table_;
+  std::vector<std::string>* warnings_;
+  // Every file the run read, with its name as given, so that the bulletin
+  // never replaces one of them.
+  std::vector<std::pair<FileIdentity, std::string>> read_;
 };
 
 }  // namespace zolma

@@ -2,7 +2,38 @@
 
 #include "text/text_rules.hpp"
 
+#ifndef ZOLMA_VERSION
+#error "ZOLMA_VERSION is given by the build (the project version)"
+#endif
+
 namespace zolma {
+namespace {
+
+constexpr std::string_view kHelpText =
+    "Usage: zolmablt USAGE-FOLDER BULLETIN\n"
+    "       zolmablt -h | --help | -V | --version\n"
+    "\n"
+    "Writes a board's door bulletin: every door of the catalogue \"zolma.cfg\"\n"
+    "in the current folder with its number, name, the date it was last used and\n"
+    "the times it was opened, from its usage file in USAGE-FOLDER (007.lst for\n"
+    "door 7). Names are found without regard to case, and \"\\\" may stand for\n"
+    "\"/\". BULLETIN is everything after the first word; it is written anew,\n"
+    "only after all reading succeeded. Without arguments the usage screen shows.\n"
+    "\n"
+    "On a terminal it shows its working screen; otherwise it prints plain lines\n"
+    "for a log. A failure is reported with the file it concerns, on standard\n"
+    "error when the output is not a terminal, and ends with exit status 255.\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "See zolmablt(1); the catalogue editor is zolmaed3(1).\n";
+
+}  // namespace
+
+const ProgramInfo& BulletinProgramInfo() {
+  static const ProgramInfo info{"zolmablt", ZOLMA_VERSION, kHelpText, false};
+  return info;
+}
 
 std::string CommandText(int argc, const char* const argv[]) {
   std::string text;

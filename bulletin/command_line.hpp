@@ -6,7 +6,13 @@
 #include <string_view>
 #include <variant>
 
+#include "console/program_options.hpp"
+
 namespace zolma {
+
+// -h/--help and -V/--version, each alone, are answered without touching the
+// terminal or any file; every other argument list is the generator's.
+const ProgramInfo& BulletinProgramInfo();
 
 // The arguments after the program's name joined with one blank each, leading
 // blanks removed. Letters keep their case: Linux names depend on it, and

@@ -40,11 +40,13 @@ bool UsageItemScanner::Feed(unsigned char byte) {
       }
       break;
     case State::kPlain:
-      if (byte == ',' || byte == '\r') {
+      // A lone LF ends the item as CR does: usage files written with Linux
+      // line ends must not run their first two lines together.
+      if (byte == ',' || byte == '\r' || byte == '\n') {
         state_ = State::kDone;
       } else if (byte == kBlank) {
         ++heldBlanks_;
-      } else if (byte != '\n') {
+      } else {
         Keep(heldBlanks_, ' ');
         heldBlanks_ = 0;
         Keep(1, static_cast<char>(byte));

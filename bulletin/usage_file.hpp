@@ -19,8 +19,8 @@ inline constexpr std::size_t kUsageItemLimit = std::size_t{1} << 20;
 
 // The item rule, fed one byte at a time so that a file is never held whole:
 // leading blanks and tabs skipped; a quoted item runs to the next quote, over
-// line ends and commas; any other item runs to a comma, a CR or the end, with
-// its line feeds dropped and its trailing blanks removed.
+// line ends and commas; any other item runs to a comma, a line end (CR, or a
+// lone LF) or the end of the file, its trailing blanks removed.
 class UsageItemScanner {
  public:
   // Takes the next byte of the file; true once the item is complete, when the

@@ -3,8 +3,9 @@
 # board, and a Debian package made by CPack (scripts/package).
 include(GNUInstallDirs)
 
-# zolmaed3 --version answers with the project's version.
+# --version of both programs answers with the project's version.
 target_compile_definitions(zolmaed3_lib PUBLIC ZOLMA_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(zolmablt_lib PUBLIC ZOLMA_VERSION="${PROJECT_VERSION}")
 
 # Debian ships manual pages compressed with gzip -9n (no name or time stamp,
 # so the same page always gives the same bytes).

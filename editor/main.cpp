@@ -6,8 +6,8 @@
 #include "editor/door_editor.hpp"
 
 int main(int argc, char* argv[]) {
-  // --help and --version answer without touching the terminal or any file.
-  if (const std::optional<int> status = zolma::HandleInfoArguments(argc, argv, stdout)) {
+  // Options are answered, or refused, before the terminal or any file is touched.
+  if (const std::optional<int> status = zolma::HandleOptions(argc, argv, zolma::EditorProgramInfo(), stdout, stderr)) {
     return *status;
   }
   return zolma::RunOnHost("ZOLMAED3", [](zolma::TextConsole& console) {

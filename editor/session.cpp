@@ -34,6 +34,9 @@ void RequireReadableCatalogue() {
 }  // namespace
 
 int DoorEditor::Run() {
+  // What a killed run left beside the two files goes before this one writes.
+  RemoveLeftoverTemporaries(kCatalogueName);
+  RemoveLeftoverTemporaries(kBackupName);
   console_.ClearScreen();
   if (!NameExists(kCatalogueName)) {
     console_.PrintText("ZOLMA.CFG  file not found");

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -227,6 +228,10 @@ class EndingSignalsHeld {
 };
 
 constexpr char kTempEnd[] = ".tmp";
+
+FileIdentity IdentityOf(const struct stat& status) {
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
 
 // The start of the hidden names of a process's new files for the target:
 // ".<name>.<process id>." in the target's folder, then a number and ".tmp".
@@ -517,9 +522,12 @@ InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(
   int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) Fail(Refined(errno, host), false, place_, name_);
   struct stat status;
-  if (fstat(descriptor, &status) == 0 && !S_ISREG(status.st_mode)) {
-    close(descriptor);
-    Fail(EISDIR, false, place_, name_);
+  if (fstat(descriptor, &status) == 0) {
+    if (!S_ISREG(status.st_mode)) {
+      close(descriptor);
+      Fail(EISDIR, false, place_, name_);
+    }
+    identity_ = IdentityOf(status);
   }
   descriptor_ = descriptor;
 }
@@ -559,13 +567,17 @@ constexpr int kNoOrdinaryFile = -2;
 // kNothingThere, or kNoOrdinaryFile when something else stands there (a
 // folder, or what cannot be searched). An ordinary file that cannot be
 // opened is reported.
-int OpenOrdinary(const std::string& host, std::string_view place, std::string_view shownName) {
+int OpenOrdinary(const std::string& host, std::string_view place, std::string_view shownName,
+                 FileIdentity& identity) {
   // Not blocking: a pipe of that name must not hold the run up. Reading a
   // regular file ignores the flag.
   const int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat status;
   if (descriptor >= 0) {
-    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) return descriptor;
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
+      identity = IdentityOf(status);
+      return descriptor;
+    }
     close(descriptor);
     return kNoOrdinaryFile;
   }
@@ -580,25 +592,26 @@ int OpenOrdinary(const std::string& host, std::string_view place, std::string_vi
 std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
                                                      std::string_view place, std::string_view shownName) {
   if (BadName(name)) return nullptr;
+  FileIdentity identity;
   auto opened = [&](int descriptor) {
-    return descriptor >= 0 ? std::unique_ptr<InputFile>(new InputFile(descriptor, place, shownName)) : nullptr;
+    return descriptor >= 0 ? std::unique_ptr<InputFile>(new InputFile(descriptor, place, shownName, identity)) : nullptr;
   };
   // The exact spelling first; then the others in the order in which the
   // folder's index would choose among them, or with many letters the index.
-  int descriptor = OpenOrdinary(Join(hostFolder, name), place, shownName);
+  int descriptor = OpenOrdinary(Join(hostFolder, name), place, shownName, identity);
   if (descriptor != kNothingThere) return opened(descriptor);
   const std::vector<std::size_t> letters = LetterPositions(name);
   if (letters.size() > kMostLettersTried) {
     const FolderIndex& index = IndexOf(hostFolder);
     auto found = index.find(Folded(name));
     if (found == index.end() || found->second == name) return nullptr;
-    return opened(OpenOrdinary(Join(hostFolder, found->second), place, shownName));
+    return opened(OpenOrdinary(Join(hostFolder, found->second), place, shownName, identity));
   }
   std::string spelling(name);
   for (unsigned k = 0; k < (1u << letters.size()); ++k) {
     SetSpelling(spelling, letters, k);
     if (spelling == name) continue;
-    descriptor = OpenOrdinary(Join(hostFolder, spelling), place, shownName);
+    descriptor = OpenOrdinary(Join(hostFolder, spelling), place, shownName, identity);
     if (descriptor != kNothingThere) return opened(descriptor);
   }
   return nullptr;
@@ -698,6 +711,68 @@ void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_v
   if (int error = file.Create(target)) Fail(error, true, place, dosName);
   if (int error = WriteAll(file.get(), bytes.data(), bytes.size())) Fail(error, true, place, dosName);
   if (int error = file.Commit()) Fail(error, true, place, dosName);
+}
+
+std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName) {
+  if (BadName(dosName)) return std::nullopt;
+  ReplaceTarget target;
+  if (FindReplaceTarget(HostPath(dosName), target) != 0 || !target.exists) return std::nullopt;
+  return IdentityOf(target.status);
+}
+
+namespace {
+
+// The process id in a hidden new file's name after its prefix ("123.0.tmp"
+// gives 123), or 0 when the rest is not of that form.
+long TempProcessId(std::string_view rest) {
+  const std::size_t dot = rest.find('.');
+  if (dot == 0 || dot == std::string_view::npos || !rest.ends_with(kTempEnd)) return 0;
+  const std::string_view attempt = rest.substr(dot + 1, rest.size() - dot - 1 - std::strlen(kTempEnd));
+  const std::string_view pid = rest.substr(0, dot);
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(pid) || !digits(attempt)) return 0;
+  return std::stol(std::string(pid));
+}
+
+}  // namespace
+
+void RemoveLeftoverTemporaries(std::string_view dosName) {
+  if (BadName(dosName)) return;
+  ReplaceTarget target;
+  if (FindReplaceTarget(HostPath(dosName), target) != 0) return;
+  const std::string folder = FolderOf(target.path);
+  const std::string start = "." + BaseOf(target.path).substr(0, kTempBaseLength) + ".";
+  DIR* dir = opendir(FolderForCalls(folder));
+  if (dir == nullptr) return;
+  std::vector<std::string> leftovers;
+  while (dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(start)) continue;
+    const long processId = TempProcessId(name.substr(start.size()));
+    // A process that is gone left it; one that runs (ours, or another run
+    // writing the same file now) is still writing it.
+    if (processId <= 0 || processId == getpid()) continue;
+    if (kill(static_cast<pid_t>(processId), 0) == 0 || errno != ESRCH) continue;
+    leftovers.emplace_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : leftovers) {
+    const std::string path = Join(folder, name);
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) unlink(path.c_str());
+  }
+}
+
+std::string FolderProblem(std::string_view dosFolder) {
+  const std::string host = dosFolder.empty() ? std::string(".") : HostPath(dosFolder);
+  struct stat status;
+  if (stat(host.c_str(), &status) != 0) return errno == EACCES ? "cannot be searched" : "not found";
+  if (!S_ISDIR(status.st_mode)) return "is not a folder";
+  if (faccessat(AT_FDCWD, host.c_str(), X_OK, AT_EACCESS) != 0) return "cannot be searched";
+  return "";
 }
 
 void FailNthWriteForTests(int n) { writesUntilFailure = n; }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +61,13 @@ bool CanOpenForReading(std::string_view dosName);
 // throws: 0 when done, otherwise the DOS error number of the call that failed.
 int CopyFileKeepingTime(std::string_view source, std::string_view destination, std::size_t bufferSize);
 
+// Which file a name stands for on its disk, whatever the spelling or links.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // A text file opened for reading, byte by byte through a buffer. Opening takes
 // no lock and denies nothing to others. A byte 26 ends the file. Its failures
 // name the file as the program gave it.
@@ -81,6 +90,9 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
+  // The file that was opened.
+  const FileIdentity& Identity() const { return identity_; }
+
   // The next byte (0 to 255), or -1 at the end of the file.
   int Next();
   // The next line without its end (CR LF, a lone LF or a lone CR), or false
@@ -90,13 +102,14 @@ class InputFile {
   const std::string& name() const { return name_; }
 
  private:
-  InputFile(int descriptor, std::string_view place, std::string_view name)
-      : descriptor_(descriptor), place_(place), name_(name) {}
+  InputFile(int descriptor, std::string_view place, std::string_view name, FileIdentity identity)
+      : descriptor_(descriptor), place_(place), name_(name), identity_(identity) {}
   void Fill();
   void Unread() { --position_; }
   int descriptor_ = -1;
   std::string place_;
   std::string name_;
+  FileIdentity identity_;
   std::string buffer_;
   std::size_t position_ = 0;
   bool ended_ = false;
@@ -119,6 +132,19 @@ std::string TextFileBytes(const std::vector<std::string>& lines);
 // "Path/File access error" before anything is opened, so nothing can block.
 // A file without any write bit is read-only, as on DOS, and is not replaced.
 void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place);
+
+// The ordinary file that ReplaceFile of the name would replace (through its
+// links), or none when the name is missing, dangling or would be refused.
+std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName);
+
+// Removes the hidden new files that writing the name (ReplaceFile, CopyFile)
+// left beside what it names when the process writing them was killed; those
+// of a process that still runs are left alone. Never throws.
+void RemoveLeftoverTemporaries(std::string_view dosName);
+
+// Why a folder cannot be searched for files: "" when it can, else "not
+// found", "is not a folder" or "cannot be searched".
+std::string FolderProblem(std::string_view dosFolder);
 
 // Test seam: the n-th write to the disk from now on fails (as on a full disk);
 // 0 turns it off.

@@ -1,6 +1,9 @@
 #include "host/posix/host_program.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <csignal>
 #include <cstdlib>
@@ -45,13 +48,33 @@ void ShowFailureReport(TextConsole& console, const RunFailure& failure,
   console.device().ReadKey();  // any key, or the end of input
 }
 
+// A standard descriptor that is closed at start gets the null device, so that
+// no file the program opens takes its number: the catalogue read as keys, or
+// console lines written into the bulletin.
+void KeepStandardDescriptors() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != descriptor) {
+      dup2(opened, descriptor);
+      close(opened);
+    }
+  }
+}
+
 }  // namespace
 
-int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body) {
+int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body,
+              const std::vector<std::string>& warnings) {
   // A write past the file size limit must fail like a full disk, so that a
   // save is reported and its new file removed, rather than kill the program
   // part way through with the file half-written.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A reader that goes away (the output piped to head) must not end the run
+  // before the bulletin is written: console lines that cannot be written are
+  // lost, and the run ends with the status it would have had.
+  std::signal(SIGPIPE, SIG_IGN);
+  KeepStandardDescriptors();
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
   const bool utf8 = EnvironmentIsUtf8();
@@ -98,11 +121,10 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
     status = kFailureExitStatus;
   }
   device.reset();  // the terminal is given back before anything goes to standard error
-  if (!internalError.empty()) {
-    std::string name;
-    for (char c : programName) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    WriteError(name + ": internal error: " + internalError, utf8);
-  }
+  std::string name;
+  for (char c : programName) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const std::string& warning : warnings) WriteError(name + ": warning: " + warning, utf8);
+  if (!internalError.empty()) WriteError(name + ": internal error: " + internalError, utf8);
   return status;
 }
 

@@ -5,14 +5,19 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/text_console.hpp"
 
 namespace zolma {
 
 // programName is the module name shown in a failure report ("ZOLMAED3").
-// body returns the exit status of a normal end.
-int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body);
+// body returns the exit status of a normal end. What warnings holds once the
+// body is done goes to standard error after the terminal is given back, one
+// line each: "zolmablt: warning: ...".
+int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body,
+              const std::vector<std::string>& warnings = {});
 
 }  // namespace zolma

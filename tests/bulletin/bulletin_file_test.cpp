@@ -112,6 +112,12 @@ TEST(BulletinBytes, OneLinePerDoorAfterTheFixedLines) {
       {"above 999", 1000, {Pad("Games"), "", ""}, "@X0F1000 @X0B" + Pad("Games") + "@X0C@X0D"},
       {"empty name", 2, {"", "", ""}, "@X0F  2 @X0B@X0C@X0D"},
       {"short name and date", 3, {"Chat", "     01-15", times23}, "@X0F  3 @X0BChat@X0C     01-15@X0D" + times23},
+      // A name's control bytes would act on every caller's terminal; CP437
+      // letters, "@" codes and the bytes above 127 stay.
+      {"control bytes of a name", 4, {std::string("\x1b[2J\x07" "Ch\x7f" "at\r\n\t\0!", 15), "", ""},
+       "@X0F  4 @X0B" + std::string(" [2J Ch at    !") + "@X0C@X0D"},
+      {"CP437 letters and codes", 5, {"\x80\xe9\xb3\xff @X0E@CLS@ \x1f\x20", "", ""},
+       "@X0F  5 @X0B\x80\xe9\xb3\xff @X0E@CLS@   @X0C@X0D"},
   };
   for (const Case& c : cases) {
     BulletinTable table;

@@ -164,6 +164,7 @@ TEST_F(BulletinRunTest, DoorLinesWithAndWithoutUsageData) {
                                   CatalogueLine("Empty Line"),
                                   CatalogueLine("Line Over"),
                                   CatalogueLine("Tab Only"),
+                                  CatalogueLine("Linux Line Ends"),
                               }));
   WriteFileBytes("PPE/001.LST", "12-21-26 143\r\nLAST CALLER,NODE 2\r\n");
   WriteFileBytes("PPE/002.lst", "12-20-26 0\r\n");
@@ -176,6 +177,7 @@ TEST_F(BulletinRunTest, DoorLinesWithAndWithoutUsageData) {
   WriteFileBytes("PPE/010.lst", "\r\n01-15-96 5\r\n");
   WriteFileBytes("PPE/011.lst", "\"01-1\r\n96 3\"\r\n");
   WriteFileBytes("PPE/012.lst", "\t\r\n");
+  WriteFileBytes("PPE/013.lst", "12-22-26 512\n14:05\n");
 
   EXPECT_EQ(Run("PPE BLT9"), 0);
   const std::string gap = "     ";
@@ -192,6 +194,7 @@ TEST_F(BulletinRunTest, DoorLinesWithAndWithoutUsageData) {
       DoorLine(" 10", Pad("Empty Line", 41), gap, gap + "       0"),
       DoorLine(" 11", Pad("Line Over", 41), gap + "01-1  96", gap + "       3"),
       DoorLine(" 12", Pad("Tab Only", 41), gap, gap + "       0"),
+      DoorLine(" 13", Pad("Linux Line Ends", 41), gap + "12-22-26", gap + "     512"),
   };
   EXPECT_EQ(DoorLines(ReadFileBytes("BLT9")), expected);
 }
@@ -300,18 +303,20 @@ TEST_F(BulletinRunTest, FailuresLeaveTheBulletinUntouched) {
     std::string commandText;
     std::string message;
     std::string bulletin;  // the bulletin the case checks
+    std::string file;      // the file the failure names, as the run used it
   };
   const std::string old = "old bulletin\r\n";
   const Case cases[] = {
-      {"no catalogue", [] { std::filesystem::remove("zolma.cfg"); }, "PPE BLT9", "File not found", "BLT9"},
-      {"empty usage file", [] { WriteFileBytes("PPE/002.lst", ""); }, "PPE BLT9", "Input past end of file", "BLT9"},
-      {"usage file of blanks", [] { WriteFileBytes("PPE/002.lst", std::string(100000, ' ')); }, "PPE BLT9",
-       "Input past end of file", "BLT9"},
-      {"bulletin folder missing", [] {}, "PPE NOWHERE/BLT9", "Path not found", "BLT9"},
-      {"read-only bulletin", [] { chmod("BLT9", 0444); }, "PPE BLT9", "Path/File access error", "BLT9"},
+      {"no catalogue", [] { std::filesystem::remove("zolma.cfg"); }, "PPE BLT9", "File not found", "BLT9", "zolma.cfg"},
+      {"empty usage file", [] { WriteFileBytes("PPE/002.lst", ""); }, "ppe BLT9", "Input past end of file", "BLT9",
+       "ppe\\002.lst"},
+      {"usage file of blanks", [] { WriteFileBytes("PPE/002.lst", std::string(100000, ' ')); }, "PPE\\ BLT9",
+       "Input past end of file", "BLT9", "PPE\\002.lst"},
+      {"bulletin folder missing", [] {}, "PPE NOWHERE/BLT9", "Path not found", "BLT9", "NOWHERE/BLT9"},
+      {"read-only bulletin", [] { chmod("BLT9", 0444); }, "PPE BLT9", "Path/File access error", "BLT9", "BLT9"},
       {"bulletin is a folder", [] { std::filesystem::create_directories("GEN/BLT9"); }, "PPE GEN/BLT9",
-       "Path/File access error", "BLT9"},
-      {"disk full while writing", [] { FailNthWriteForTests(1); }, "PPE BLT9", "Disk full", "BLT9"},
+       "Path/File access error", "BLT9", "GEN/BLT9"},
+      {"disk full while writing", [] { FailNthWriteForTests(1); }, "PPE BLT9", "Disk full", "BLT9", "BLT9"},
   };
   for (const Case& c : cases) {
     TempFolder caseFolder;
@@ -328,6 +333,7 @@ TEST_F(BulletinRunTest, FailuresLeaveTheBulletinUntouched) {
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const RunFailure& failure) {
       EXPECT_EQ(failure.message(), c.message) << c.what;
+      EXPECT_EQ(failure.files(), std::vector<std::string>{c.file}) << c.what;
     }
     FailNthWriteForTests(0);
     EXPECT_EQ(ReadFileBytes(c.bulletin), old) << c.what;

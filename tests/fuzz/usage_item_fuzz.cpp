@@ -37,11 +37,8 @@ std::optional<std::string> RuleItem(std::string_view bytes) {
         bytes.substr(at + 1, close == std::string_view::npos ? close : close - at - 1);
     return std::string(quoted.substr(0, zolma::kUsageItemLimit));
   }
-  const std::size_t end = std::min(bytes.find_first_of(",\r", at), bytes.size());
-  std::string item;
-  for (char c : bytes.substr(at, end - at)) {
-    if (c != '\n') item.push_back(c);
-  }
+  const std::size_t end = std::min(bytes.find_first_of(",\r\n", at), bytes.size());
+  std::string item(bytes.substr(at, end - at));
   item.erase(item.find_last_not_of(' ') + 1);
   return item.substr(0, zolma::kUsageItemLimit);
 }

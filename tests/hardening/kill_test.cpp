@@ -116,11 +116,21 @@ void KillDuringSaves(int signalNumber, int kills) {
       ADD_FAILURE() << "zolma.cfg is neither catalogue: " << now.size() << " bytes";
     }
     EXPECT_EQ(ReadFileBytes("zolma.bak"), old);
+    bool left = false;
     for (const std::string& name : FolderNames()) {
       if (name == "zolma.cfg" || name == "zolma.bak") continue;
       EXPECT_TRUE(IsSaveTemporary(name)) << name;
       EXPECT_EQ(signalNumber, SIGKILL) << name << " left behind";
       ++temporariesLeft;
+      left = true;
+    }
+    if (left) {
+      // The next start removes what the killed save left.
+      auto next = AtSavePrompt(folder.Path());
+      ASSERT_TRUE(next);
+      EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.bak", "zolma.cfg"}));
+      next->Send("n\r");
+      ASSERT_TRUE(next->WaitForExit());
     }
   }
   std::cout << kills << " kills by signal " << signalNumber << ", save of " << std::chrono::duration<double, std::milli>(saveTime).count()
