@@ -11,7 +11,8 @@
 //                                   command bar until the BARS-th bar
 //   pty_driver type PROGRAM         bytes sent per character typed at the bar
 //
-// Runs in the board folder. Prints "name value" lines.
+// Runs in the board folder. Prints "name value" lines. The pseudo-terminal
+// answers the programs' cursor position request as a UTF-8 terminal does.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -157,7 +158,43 @@ class Session {
     if (n <= 0) return false;
     bytes_.append(buffer, static_cast<std::size_t>(n));
     text_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    AnswerQueries(std::string_view(buffer, static_cast<std::size_t>(n)));
     return true;
+  }
+
+  // A UTF-8 terminal answers a cursor position request (ESC [ 6 n) with
+  // where its cursor stands. Only what the programs send before asking is
+  // followed: the line's start, characters (a UTF-8 character one column)
+  // and line feeds; other sequences move nothing here.
+  void AnswerQueries(std::string_view bytes) {
+    for (char c : bytes) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (inSequence_) {
+        sequence_ += c;
+        if (sequence_.size() == 1 && c != '[') {
+          inSequence_ = false;  // ESC and one byte
+        } else if (sequence_.size() > 1 && byte >= 0x40 && byte <= 0x7e) {
+          inSequence_ = false;
+          if (sequence_ == "[6n") Answer();
+        }
+      } else if (byte == 0x1b) {
+        inSequence_ = true;
+        sequence_.clear();
+      } else if (byte == '\r') {
+        column_ = 1;
+      } else if (byte == '\n') {
+        row_ = std::min(row_ + 1, 25);
+      } else if (byte >= 0x20 && byte != 0x7f && (byte & 0xC0) != 0x80) {
+        column_ = std::min(column_ + 1, 80);
+      }
+    }
+  }
+
+  void Answer() {
+    const std::string answer = "\x1b[" + std::to_string(row_) + ";" + std::to_string(column_) + "R";
+    if (write(master_, answer.data(), answer.size()) != static_cast<ssize_t>(answer.size())) {
+      Die("write failed");
+    }
   }
 
   int master_ = -1;
@@ -166,6 +203,10 @@ class Session {
   std::string bytes_;
   std::size_t sent_ = 0;  // bytes that had come when the last key was sent
   TextOfStream text_;
+  bool inSequence_ = false;
+  std::string sequence_;  // what followed its ESC
+  int row_ = 1;
+  int column_ = 1;
 };
 
 template <typename T>

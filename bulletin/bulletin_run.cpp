@@ -116,6 +116,7 @@ void BulletinRun::ReadUsage() {
       row.timesText = TimesField(UsageCount(item));
     }
     console_.PrintText(row.doorName);
+    console_.ShowProgress();
   }
 }
 

@@ -13,8 +13,10 @@ int main(int argc, char* argv[]) {
   }
   const std::string commandText = zolma::CommandText(argc, argv);
   std::vector<std::string> warnings;
+  // The generator asks nothing: on a small terminal it shows what fits and
+  // never waits for a larger one.
   return zolma::RunOnHost(
       "ZOLMABLT",
       [&](zolma::TextConsole& console) { return zolma::BulletinRun(console, commandText, &warnings).Run(); },
-      warnings);
+      warnings, zolma::HostOptions{true});
 }

@@ -19,6 +19,14 @@ class ConsoleDevice {
   // about to wait (for a key or a delay) and at the end of the program.
   virtual void Show(const Screen& screen, const CursorView& cursor) = 0;
 
+  // The program works on and waits for nothing: a device that shows frames
+  // may show this one, when its last frame is old enough. True when it did.
+  virtual bool ShowProgress(const Screen& screen, const CursorView& cursor) {
+    (void)screen;
+    (void)cursor;
+    return false;
+  }
+
   // Text printed at the console cursor, as it is printed: character bytes,
   // and '\n' for each newline of the console. A device that shows frames
   // ignores it; a plain device writes it out as lines.

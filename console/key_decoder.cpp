@@ -57,8 +57,28 @@ std::optional<Key> LetterKey(std::uint8_t final, std::string_view parameters, bo
       if (ss3 && parameters.empty()) return Key::Function(final - 'P' + 1);
       return std::nullopt;
     default:
-      return std::nullopt;
+      break;
   }
+  if (!ss3 || !parameters.empty()) return std::nullopt;
+  // rxvt's Ctrl+Right and Ctrl+Left; its Ctrl+Up and Ctrl+Down (a and b)
+  // have no PC key here, like xterm's.
+  if (final == 'c') return Key{Key::kCtrlRight};
+  if (final == 'd') return Key{Key::kCtrlLeft};
+  // The keypad in application mode, left on by an earlier program: Enter,
+  // the digits and the signs type what the keypad shows.
+  if (final == 'M') return kEnterKey;
+  if (final >= 'p' && final <= 'y') return Key::Character(static_cast<std::uint8_t>('0' + final - 'p'));
+  static constexpr std::string_view kSigns = "*+,-./";
+  if (final >= 'j' && final <= 'o') return Key::Character(static_cast<std::uint8_t>(kSigns[final - 'j']));
+  if (final == 'X') return Key::Character('=');
+  return std::nullopt;
+}
+
+// rxvt's Ctrl with Home and End ("ESC [ 7 ^", "ESC [ 8 ^"; 1 and 4 as for "~").
+std::optional<Key> CaretKey(std::string_view number) {
+  if (number == "7" || number == "1") return Key{Key::kCtrlHome};
+  if (number == "8" || number == "4") return Key{Key::kCtrlEnd};
+  return std::nullopt;
 }
 
 bool IsLetter(std::uint8_t byte) {
@@ -205,6 +225,13 @@ void KeyDecoder::TakeSequenceByte(std::uint8_t byte) {
     state_ = State::kGround;
     return;
   }
+  if (byte == '$' && state_ == State::kCsi && !parameters_.empty() &&
+      parameters_.find_first_not_of("0123456789") == std::string::npos) {
+    // rxvt ends Shift with Home, End, Ins and Del in '$', which would
+    // otherwise wait for a final byte and take the next key for it.
+    state_ = State::kGround;
+    return;
+  }
   if (byte < 0x40) {
     if (parameters_.size() < kParameterLimit) {
       parameters_.push_back(static_cast<char>(byte));
@@ -227,6 +254,8 @@ void KeyDecoder::FinishSequence(std::uint8_t final) {
   std::optional<Key> key;
   if (final == '~') {
     if (!ss3) key = TildeKey(parameters_);
+  } else if (final == '^') {
+    if (!ss3) key = CaretKey(parameters_);
   } else {
     key = LetterKey(final, parameters_, ss3);
   }

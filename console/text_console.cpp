@@ -127,6 +127,10 @@ KeyEffect ApplyKey(EditLine& line, Key key) {
       return KeyEffect::kEdited;
     case Key::kRight:
     case kCtrlBackslash:
+      if (line.position == line.text.size() &&
+          line.text.size() >= static_cast<std::size_t>(kLineEditorLimit)) {
+        return KeyEffect::kBeep;  // dropped whole: insert mode stays as it was
+      }
       line.insert = false;
       if (line.position == line.text.size()) return TypeCharacter(line, kBlank);
       ++line.position;
@@ -321,6 +325,15 @@ void TextConsole::ShowHidden() {
 }
 
 void TextConsole::Show() { ShowHidden(); }
+
+void TextConsole::ShowProgress() {
+  const CursorView cursor{row_, std::min(column_, kLastColumn), CursorShape::kHidden};
+  if (device_.ShowProgress(screen_, cursor)) {
+    FlushEcho();
+    shownScreen_ = screen_;
+    shownCursor_ = cursor;
+  }
+}
 
 void TextConsole::Break() {
   PutText(kBreakText);

@@ -56,6 +56,9 @@ class TextConsole {
 
   // Shows the screen as it stands (the end of a program, before a report).
   void Show();
+  // Shows the screen while the program works, as often as the device likes
+  // to (a long run's progress).
+  void ShowProgress();
 
   const Screen& screen() const { return screen_; }
   int CursorRow() const { return row_; }

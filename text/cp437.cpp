@@ -97,6 +97,17 @@ bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
   return false;
 }
 
+std::optional<bool> CharsetSettingIsUtf8(const char* setting) {
+  if (setting == nullptr) return std::nullopt;
+  std::string name;
+  for (const char* c = setting; *c != '\0'; ++c) {
+    name += (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
+  }
+  if (name == "utf-8" || name == "utf8") return true;
+  if (name == "cp437" || name == "ibm437") return false;
+  return std::nullopt;
+}
+
 bool EnvironmentIsUtf8() {
   return LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }

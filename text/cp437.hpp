@@ -35,4 +35,8 @@ void AppendGlyph(std::string& out, std::uint8_t byte, bool utf8);
 bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 bool EnvironmentIsUtf8();
 
+// ZOLMA_CHARSET: "utf-8" (or "utf8") true, "cp437" (or "ibm437") false, in
+// any case of letters; anything else, or unset, no value (the terminal is asked).
+std::optional<bool> CharsetSettingIsUtf8(const char* setting);
+
 }  // namespace zolma

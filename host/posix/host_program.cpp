@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "text/cp437.hpp"
 #include "host/posix/plain_device.hpp"
@@ -29,23 +31,39 @@ void WriteError(const std::string& text, bool utf8) {
   }
 }
 
+// Whether text printed on the console row (the rows above it taken) stands
+// where the terminal shows it.
+bool Seen(const TerminalDevice* terminal, int row, std::size_t width) {
+  if (terminal == nullptr) return true;
+  return row <= terminal->ShownRows() &&
+         (terminal->ShownColumns() >= kScreenColumns ||
+          width <= static_cast<std::size_t>(terminal->ShownColumns()));
+}
+
 // On the console, starting on a new line; with waitForKey (keyboard and
 // screen both a terminal) then a request for a key, the keys typed before
-// dropped, and a wait for a fresh one.
-void ShowFailureReport(TextConsole& console, const RunFailure& failure,
-                       std::string_view programName, bool waitForKey) {
+// dropped, and a wait for a fresh one. On a terminal too small to show the
+// report where it stands, no wait: false, and the report goes to standard
+// error once the terminal is given back.
+bool ShowFailureReport(TextConsole& console, const RunFailure& failure,
+                       std::string_view programName, bool waitForKey,
+                       const TerminalDevice* terminal) {
   if (console.CursorColumn() != 1) console.PrintText("");
-  for (const std::string& line : FailureReportLines(failure, programName)) console.PrintText(line);
-  if (!waitForKey) {
-    console.Show();
-    return;
+  std::size_t widest = 0;
+  for (const std::string& line : FailureReportLines(failure, programName)) {
+    console.PrintText(line);
+    widest = std::max(widest, line.size());
   }
+  console.Show();
+  if (!Seen(terminal, console.CursorRow() - 1, widest)) return false;
+  if (!waitForKey || !Seen(terminal, console.CursorRow(), kReturnToSystem.size())) return true;
   console.PrintInline(kReturnToSystem);
   // Dropped before the request shows, so that a key pressed as soon as it
   // shows is never taken for one typed before.
   console.device().DropTypedKeys();
   console.Show();
   console.device().ReadKey();  // any key, or the end of input
+  return true;
 }
 
 // A standard descriptor that is closed at start gets the null device, so that
@@ -65,7 +83,7 @@ void KeepStandardDescriptors() {
 }  // namespace
 
 int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body,
-              const std::vector<std::string>& warnings) {
+              const std::vector<std::string>& warnings, HostOptions options) {
   // A write past the file size limit must fail like a full disk, so that a
   // save is reported and its new file removed, rather than kill the program
   // part way through with the file half-written.
@@ -77,14 +95,23 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
   KeepStandardDescriptors();
   const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
   const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
-  const bool utf8 = EnvironmentIsUtf8();
+  // ZOLMA_CHARSET decides; otherwise the terminal is asked, and the locale
+  // stands for a terminal that does not answer and for plain output.
+  const std::optional<bool> chosen = CharsetSettingIsUtf8(std::getenv("ZOLMA_CHARSET"));
+  bool utf8 = chosen.value_or(EnvironmentIsUtf8());
   const char* noColour = std::getenv("NO_COLOR");
   const TerminalLook look{utf8, noColour == nullptr || *noColour == '\0'};
 
   std::unique_ptr<ConsoleDevice> device;
   PlainDevice* plain = nullptr;
+  TerminalDevice* terminal = nullptr;
   if (outputIsTerminal) {
-    device = std::make_unique<TerminalDevice>(STDIN_FILENO, STDOUT_FILENO, look);
+    auto screen = std::make_unique<TerminalDevice>(
+        STDIN_FILENO, STDOUT_FILENO, look,
+        TerminalOptions{!chosen.has_value(), options.drawWhatFits});
+    terminal = screen.get();
+    utf8 = terminal->look().utf8;
+    device = std::move(screen);
   } else {
     auto lines = std::make_unique<PlainDevice>(STDIN_FILENO, STDOUT_FILENO, utf8);
     plain = lines.get();
@@ -94,6 +121,7 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
 
   int status = 0;
   std::string internalError;
+  std::vector<std::string> unseenReport;
   try {
     try {
       status = body(console);
@@ -106,7 +134,9 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
     } catch (const RunFailure& failure) {
       status = kFailureExitStatus;
       if (outputIsTerminal) {
-        ShowFailureReport(console, failure, programName, inputIsTerminal);
+        if (!ShowFailureReport(console, failure, programName, inputIsTerminal, terminal)) {
+          unseenReport = FailureReportLines(failure, programName);
+        }
       } else {
         if (console.CursorColumn() != 1) console.PrintText("");
         plain->Flush();
@@ -121,6 +151,7 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
     status = kFailureExitStatus;
   }
   device.reset();  // the terminal is given back before anything goes to standard error
+  for (const std::string& line : unseenReport) WriteError(line, utf8);
   std::string name;
   for (char c : programName) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   for (const std::string& warning : warnings) WriteError(name + ": warning: " + warning, utf8);

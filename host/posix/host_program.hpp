@@ -13,11 +13,17 @@
 
 namespace zolma {
 
+struct HostOptions {
+  // On a terminal smaller than 80 x 25, draw the part of the screen that fits
+  // and go on (a program that asks nothing), rather than wait with a notice.
+  bool drawWhatFits = false;
+};
+
 // programName is the module name shown in a failure report ("ZOLMAED3").
 // body returns the exit status of a normal end. What warnings holds once the
 // body is done goes to standard error after the terminal is given back, one
 // line each: "zolmablt: warning: ...".
 int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body,
-              const std::vector<std::string>& warnings = {});
+              const std::vector<std::string>& warnings = {}, HostOptions options = {});
 
 }  // namespace zolma

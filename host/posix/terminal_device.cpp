@@ -7,6 +7,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -16,6 +19,16 @@
 
 namespace zolma {
 namespace {
+
+// From the start of the line, a box character in UTF-8 and a cursor
+// position request; the answer tells how far the character moved the cursor.
+constexpr char kCharsetQuestion[] = "\r\xE2\x95\x94\x1b[6n";
+constexpr int kColumnAfterUtf8 = 2;   // one glyph
+constexpr int kColumnAfterBytes = 4;  // each of its three bytes a glyph: CP437
+// The question's characters are gone before the first frame.
+constexpr char kCharsetQuestionCleared[] = "\r\x1b[K";
+// The keypad back in numeric mode (from application mode an earlier program left).
+constexpr char kKeypadNumeric[] = "\x1b>";
 
 constexpr char kSyncBegin[] = "\x1b[?2026h";
 constexpr char kSyncEnd[] = "\x1b[?2026l";
@@ -196,9 +209,56 @@ std::uint8_t CommonestBlankAttribute(const Screen& screen) {
 
 }  // namespace
 
+std::optional<CursorReport> FindCursorReport(std::string_view bytes) {
+  for (std::size_t at = bytes.find('\x1b'); at != std::string_view::npos;
+       at = bytes.find('\x1b', at + 1)) {
+    std::size_t p = at + 1;
+    if (p >= bytes.size() || bytes[p] != '[') continue;
+    int numbers[2] = {0, 0};
+    bool valid = true;
+    for (int part = 0; part < 2 && valid; ++part) {
+      const std::size_t digitsFrom = ++p;
+      while (p < bytes.size() && bytes[p] >= '0' && bytes[p] <= '9' && p - digitsFrom < 5) {
+        numbers[part] = numbers[part] * 10 + (bytes[p] - '0');
+        ++p;
+      }
+      valid = p > digitsFrom && p < bytes.size() && bytes[p] == (part == 0 ? ';' : 'R');
+    }
+    if (valid) return CursorReport{at, p + 1 - at, numbers[0], numbers[1]};
+  }
+  return std::nullopt;
+}
+
+int LastRowInUse(const Screen& screen, int rows, int columns, bool colour) {
+  constexpr std::uint8_t kBackground = 0x70;
+  for (int row = std::min(rows, kScreenRows); row >= 1; --row) {
+    for (int column = 1; column <= std::min(columns, kScreenColumns); ++column) {
+      const Cell& cell = screen.At(row, column);
+      const bool blank = cell.character == ' ' || cell.character == 0 || cell.character == 255;
+      if (!blank || (colour && (cell.attribute & kBackground) != 0)) return row;
+    }
+  }
+  return 0;
+}
+
+std::string PromptLineBytes(int lastRowInUse) {
+  if (lastRowInUse <= 0) return "\x1b[H";
+  // A line feed from the last row of the terminal scrolls it up for the prompt.
+  return "\x1b[" + std::to_string(lastRowInUse) + "H\n";
+}
+
 // ---------------------------------------------------------------- renderer
 
 std::string FrameRenderer::StartBytes() { return "\x1b[?7l"; }
+
+void FrameRenderer::SetArea(int rows, int columns) {
+  rows = std::clamp(rows, 1, kScreenRows);
+  columns = std::clamp(columns, 1, kScreenColumns);
+  if (rows == areaRows_ && columns == areaColumns_) return;
+  areaRows_ = rows;
+  areaColumns_ = columns;
+  Invalidate();
+}
 
 void FrameRenderer::Invalidate() {
   shown_.reset();
@@ -268,7 +328,7 @@ void FrameRenderer::PutCell(std::string& out, const Cell& cell) {
   AppendGlyph(out, cell.character, look_.utf8);
   // At the last column a terminal without autowrap keeps the cursor there,
   // one that is wider moves on: the place is no longer known.
-  column_ = column_ >= kScreenColumns ? 0 : column_ + 1;
+  column_ = column_ >= areaColumns_ ? 0 : column_ + 1;
 }
 
 std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor) {
@@ -281,7 +341,10 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
   std::string out = kSyncBegin;
   const bool full = !shown_ || noticeShown_;
   noticeShown_ = false;
-  if (cursor.shape == CursorShape::kHidden && visible_ != 0) {
+  // A cursor beyond what the terminal shows cannot be shown.
+  const bool cursorShown = cursor.shape != CursorShape::kHidden && cursor.row <= areaRows_ &&
+                           cursor.column <= areaColumns_;
+  if (!cursorShown && visible_ != 0) {
     out += "\x1b[?25l";
     visible_ = 0;
   }
@@ -299,8 +362,8 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
     out += "\x1b[2J";
   }
   const Screen& before = full ? cleared : *shown_;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
+  for (int row = 1; row <= areaRows_; ++row) {
+    for (int column = 1; column <= areaColumns_; ++column) {
       const Cell& cell = screen.At(row, column);
       if (LooksSame(before.At(row, column), cell)) continue;
       // A short run of unchanged cells in the same colour costs less written
@@ -323,7 +386,7 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
       PutCell(out, cell);
     }
   }
-  if (cursor.shape != CursorShape::kHidden) {
+  if (cursorShown) {
     MoveTo(out, cursor.row, cursor.column);
     row_ = cursor.row;
     column_ = cursor.column;
@@ -360,23 +423,18 @@ std::string FrameRenderer::RestoreBytes() const {
   // CAN ends an escape sequence that a signal may have cut off mid-frame.
   std::string out = "\x18";
   out += kSyncEnd;
-  out += "\x1b[0m\x1b[0 q\x1b[?7h";
-  if (noticeShown_) {
-    out += "\x1b[2H";
-  } else if (shown_) {
-    out += "\x1b[" + std::to_string(shownCursor_.row) + ";" + std::to_string(shownCursor_.column) + "H";
-    if (shownCursor_.column > 1) out += "\r\n";
-  }
-  out += "\x1b[?25h";
+  out += "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h";
   return out;
 }
 
 // ---------------------------------------------------------------- device
 
-TerminalDevice::TerminalDevice(int input, int output, TerminalLook look)
+TerminalDevice::TerminalDevice(int input, int output, TerminalLook look, TerminalOptions options)
     : input_(input),
       output_(output),
       inputIsTerminal_(isatty(input) == 1),
+      options_(options),
+      look_(look),
       renderer_(look),
       decoder_(KeyDecoder::Options{look.utf8, !inputIsTerminal_}) {
   int pipeEnds[2];
@@ -395,7 +453,61 @@ TerminalDevice::TerminalDevice(int input, int output, TerminalLook look)
   InstallHandlers();
   tcsetattr(output, TCSANOW, &gRestore.raw);
   sigprocmask(SIG_SETMASK, &old, nullptr);
-  Write(FrameRenderer::StartBytes());
+  Write(kKeypadNumeric + FrameRenderer::StartBytes());
+  if (options_.askCharset) AskCharset();
+}
+
+int TerminalDevice::AnswerSource() const {
+  // The answer comes on the terminal's input: the keyboard's, or, when keys
+  // come from a file, the output's own when it is open for reading too.
+  struct stat in{};
+  struct stat out{};
+  if (inputIsTerminal_ && fstat(input_, &in) == 0 && fstat(output_, &out) == 0 &&
+      in.st_rdev == out.st_rdev) {
+    return input_;
+  }
+  const int flags = fcntl(output_, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) == O_RDWR ? output_ : -1;
+}
+
+void TerminalDevice::AskCharset() {
+  const int source = AnswerSource();
+  if (source < 0) return;
+  Write(kCharsetQuestion);
+  std::string got;
+  std::optional<CursorReport> report;
+  const auto deadline = Clock::now() + kCharsetAnswerTime;
+  while (!report) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+    if (left.count() <= 0) break;
+    pollfd fd{source, POLLIN, 0};
+    const timespec limit{static_cast<time_t>(left.count() / 1000000000),
+                         static_cast<long>(left.count() % 1000000000)};
+    const int ready = ppoll(&fd, 1, &limit, nullptr);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[256];
+    const ssize_t n = read(source, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;  // the end of input: the key loop finds it again
+    got.append(buffer, static_cast<std::size_t>(n));
+    report = FindCursorReport(got);
+  }
+  Write(kCharsetQuestionCleared);
+  if (report) {
+    got.erase(report->begin, report->length);
+    if (report->column == kColumnAfterUtf8 || report->column == kColumnAfterBytes) {
+      look_.utf8 = report->column == kColumnAfterUtf8;
+    }
+  }
+  renderer_ = FrameRenderer(look_);
+  decoder_ = KeyDecoder(KeyDecoder::Options{look_.utf8, !inputIsTerminal_});
+  if (source == input_ && !got.empty()) {
+    // Keys typed before the answer came are the program's.
+    decoder_.Feed(got);
+    lastByte_ = Clock::now();
+    DrainDecoder();
+  }
 }
 
 TerminalDevice::~TerminalDevice() { Restore(); }
@@ -406,7 +518,7 @@ void TerminalDevice::Restore() {
   const sigset_t handled = HandledSet();
   sigset_t old;
   sigprocmask(SIG_BLOCK, &handled, &old);
-  Write(renderer_.RestoreBytes());
+  Write(RestoreBytes());
   tcsetattr(output_, TCSANOW, &gRestore.saved);
   RemoveHandlers();
   if (gRestore.wakeRead >= 0) close(gRestore.wakeRead);
@@ -419,6 +531,17 @@ void TerminalDevice::Write(const std::string& bytes) {
   WriteAllRaw(output_, bytes.data(), bytes.size());
 }
 
+std::string TerminalDevice::RestoreBytes() const {
+  std::string out = renderer_.RestoreBytes();
+  out += kKeypadNumeric;
+  if (noticeShown_) {
+    out += PromptLineBytes(1);
+  } else if (frameShown_ && screen_) {
+    out += PromptLineBytes(LastRowInUse(*screen_, areaRows_, areaColumns_, look_.colour));
+  }
+  return out;
+}
+
 void TerminalDevice::WriteFrame(const std::string& frame) {
   // The bytes that give back the terminal as this frame leaves it are in
   // place before the first byte of it goes out: a signal at any moment of the
@@ -429,7 +552,7 @@ void TerminalDevice::WriteFrame(const std::string& frame) {
 }
 
 void TerminalDevice::PublishRestore() {
-  const std::string bytes = renderer_.RestoreBytes();
+  const std::string bytes = RestoreBytes();
   const int next = 1 - gRestore.current;
   const std::size_t length = std::min(bytes.size(), sizeof gRestore.bytes[next]);
   std::memcpy(gRestore.bytes[next], bytes.data(), length);
@@ -451,7 +574,21 @@ void TerminalDevice::Redraw() {
   renderer_.Invalidate();
   if (!screen_) return;
   Write(FrameRenderer::StartBytes());
+  noticeShown_ = false;
+  frameShown_ = true;
   WriteFrame(renderer_.Render(*screen_, cursor_));
+}
+
+void TerminalDevice::UpdateArea() {
+  int rows = kScreenRows;
+  int columns = kScreenColumns;
+  HasRoom(rows, columns);
+  rows = std::min(rows, kScreenRows);
+  columns = std::min(columns, kScreenColumns);
+  if (rows == areaRows_ && columns == areaColumns_) return;
+  areaRows_ = rows;
+  areaColumns_ = columns;
+  renderer_.SetArea(rows, columns);
 }
 
 void TerminalDevice::HandleSignals() {
@@ -460,6 +597,11 @@ void TerminalDevice::HandleSignals() {
   gRestore.continued = 0;
   gRestore.resized = 0;
   if (!continued && !resized) return;
+  if (options_.drawWhatFits) {
+    UpdateArea();
+    Redraw();
+    return;
+  }
   int rows = 0;
   int columns = 0;
   tooSmall_ = !HasRoom(rows, columns);
@@ -467,22 +609,29 @@ void TerminalDevice::HandleSignals() {
 }
 
 void TerminalDevice::EnsureRoom() {
+  if (options_.drawWhatFits) {
+    UpdateArea();
+    return;
+  }
   int rows = 0;
   int columns = 0;
   int noticeRows = -1;
   int noticeColumns = -1;
+  // Keys typed while the notice shows were typed at a screen the user could
+  // not see: they are dropped, not taken as answers later.
+  const std::size_t keysBefore = keys_.size();
   while (!HasRoom(rows, columns)) {
     if (rows != noticeRows || columns != noticeColumns) {
       noticeRows = rows;
       noticeColumns = columns;
+      noticeShown_ = true;
       WriteFrame(renderer_.Notice("Please enlarge the terminal to at least 80 x 25 (now " +
                                   std::to_string(columns) + " x " + std::to_string(rows) + ")"));
     }
-    // Keys typed meanwhile wait for the program; Ctrl+C and the end of input
-    // still end it.
+    // Ctrl+C and the end of input still end the program.
     Poll(kForever, true);
-    for (const Key& key : keys_) {
-      if (key == Key::Ctrl('c')) throw BreakRequested{};
+    for (std::size_t i = keysBefore; i < keys_.size(); ++i) {
+      if (keys_[i] == Key::Ctrl('c')) throw BreakRequested{};
     }
     if (ended_) throw BreakRequested{};
     gRestore.resized = 0;
@@ -491,6 +640,10 @@ void TerminalDevice::EnsureRoom() {
       noticeRows = -1;  // the terminal was given back meanwhile: the notice again
       Write(FrameRenderer::StartBytes());
     }
+  }
+  if (noticeRows >= 0) {
+    keys_.resize(std::min(keys_.size(), keysBefore));
+    decoder_.Clear();
   }
   if (noticeRows >= 0 || tooSmall_) {
     tooSmall_ = false;
@@ -541,7 +694,15 @@ void TerminalDevice::Show(const Screen& screen, const CursorView& cursor) {
   cursor_ = cursor;
   HandleSignals();
   EnsureRoom();
+  frameShown_ = true;
+  lastFrame_ = Clock::now();
   WriteFrame(renderer_.Render(screen, cursor));
+}
+
+bool TerminalDevice::ShowProgress(const Screen& screen, const CursorView& cursor) {
+  if (frameShown_ && Clock::now() - lastFrame_ < kProgressFrameTime) return false;
+  Show(screen, cursor);
+  return true;
 }
 
 std::optional<Key> TerminalDevice::ReadKey() {

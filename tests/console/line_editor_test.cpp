@@ -203,11 +203,14 @@ TEST(LineEditor, TheLineHoldsAtMost255Characters) {
     Keys keys;
     std::string line;
     int beeps;
+    CursorShape shape = CursorShape::kUnderline;  // waiting for the Enter
   };
+  constexpr auto kIns = CursorShape::kHalfBlock;
   const Case cases[] = {
       {"a character at the end", "y", full, 1},
       {"Right at the end", {kRightKey}, full, 1},
-      {"a character inserted", {kHomeKey, kInsKey, Key{'y'}}, full, 1},
+      {"Right at the end in insert mode keeps insert mode", {kInsKey, kRightKey}, full, 1, kIns},
+      {"a character inserted", {kHomeKey, kInsKey, Key{'y'}}, full, 1, kIns},
       {"overwriting stays possible", {kHomeKey, Key{'y'}}, "y" + full.substr(1), 0},
       {"Tab within the line overwrites", {kHomeKey, kTabKey}, std::string(8, ' ') + full.substr(8),
        0},
@@ -224,6 +227,7 @@ TEST(LineEditor, TheLineHoldsAtMost255Characters) {
     console.ClearScreen();
     EXPECT_EQ(console.InputLine(""), c.line) << c.what;
     EXPECT_EQ(device.beeps(), c.beeps) << c.what;
+    EXPECT_EQ(device.LastFrame().cursor.shape, c.shape) << c.what;
   }
 }
 

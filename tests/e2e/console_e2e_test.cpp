@@ -168,10 +168,12 @@ TEST(ConsoleOnATerminal, WithoutUtf8TheBytesGoOutAsTheyAre) {
   PtyOptions options = Demo("line");
   options.env.push_back({"LANG", "C"});
   options.utf8 = false;
+  options.answers = false;  // the locale decides
   PtySession session(options);
   ASSERT_TRUE(session.WaitForText("Your name: "));
-  EXPECT_EQ(session.output().find("\xe2\x95"), std::string::npos) << "no UTF-8 frame glyphs";
-  EXPECT_NE(session.output().find("\xcd\xcd\xcd"), std::string::npos) << "CP437 frame bytes";
+  const std::string frames = session.output().substr(session.output().find("\x1b[6n"));
+  EXPECT_EQ(frames.find("\xe2\x95"), std::string::npos) << "no UTF-8 frame glyphs";
+  EXPECT_NE(frames.find("\xcd\xcd\xcd"), std::string::npos) << "CP437 frame bytes";
   session.Send("\xa4\x82\r");  // typed as CP437 bytes
   ASSERT_TRUE(session.WaitForExit());
   // 0x82 is a C1 control to 8-bit terminals: it goes out as a blank.

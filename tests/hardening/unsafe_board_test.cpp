@@ -333,6 +333,34 @@ TEST_F(UnsafeBoard, EditorTellsOfABackupThatCannotBeMadeAndGoesOn) {
   }
 }
 
+// A folder where no new file can be made: the sysop is told at start-up, and
+// the old backup stays as it was.
+TEST_F(UnsafeBoard, EditorTellsOfABackupInAReadOnlyFolder) {
+  WriteFileBytes("board/zolma.bak", "the previous backup\r\n");
+  fs::permissions(folder.Path(), fs::perms::all);
+  fs::permissions(board, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  PtyOptions options;
+  // As an ordinary user, for whom the folder's rights hold.
+  options.argv = {kLimitedRun, "--unprivileged", ZOLMAED3_PATH};
+  options.cwd = board;
+  if (geteuid() != 0) {
+    fs::permissions(board, fs::perms::owner_write, fs::perm_options::remove);
+    options.argv = {ZOLMAED3_PATH};
+  }
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText("The backup ZOLMA.BAK could not be made: Path/File access error"))
+      << session.screen().Dump();
+  session.Send(" ");
+  ASSERT_TRUE(session.WaitForText("Q)uit")) << session.screen().Dump();
+  session.Send("Q\rn\r");
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.ExitCode(), 0);
+  fs::permissions(board, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(ReadFileBytes("board/zolma.bak"), "the previous backup\r\n");
+  EXPECT_EQ(FolderNames("board"), (std::vector<std::string>{"PPE", "zolma.bak", "zolma.cfg"}));
+}
+
 // Control bytes of a damaged catalogue never reach the bulletin, which the
 // board sends to every caller's terminal.
 TEST_F(UnsafeBoard, DoorNamesGoIntoTheBulletinWithoutControlBytes) {

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "text/cp437.hpp"
+
 extern char** environ;
 
 namespace zolma {
@@ -51,7 +53,8 @@ bool SameSettings(const termios& a, const termios& b) {
 }
 
 PtySession::PtySession(PtyOptions options)
-    : options_(std::move(options)), screen_(options_.rows, options_.columns, options_.utf8) {
+    : options_(std::move(options)),
+      screen_(options_.rows, options_.columns, options_.utf8 || options_.cp437Font) {
   if (options_.argv.empty()) throw std::invalid_argument("PtySession: no program");
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options_.rows);
@@ -134,8 +137,27 @@ bool PtySession::ReadSome(std::chrono::milliseconds wait) {
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) break;
     any = true;
-    output_.append(buffer, static_cast<std::size_t>(n));
-    screen_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    const std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    output_.append(bytes);
+    if (options_.cp437Font) {
+      std::string glyphs;
+      for (char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 128) {
+          glyphs += c;
+        } else {
+          AppendUtf8(glyphs, Cp437Glyph(byte));
+        }
+      }
+      screen_.Feed(glyphs);
+    } else {
+      screen_.Feed(bytes);
+    }
+    if (options_.answers && screen_.replies().size() > repliesSent_) {
+      const std::string reply = screen_.replies().substr(repliesSent_);
+      repliesSent_ = screen_.replies().size();
+      (void)!write(master_, reply.data(), reply.size());
+    }
   }
   return any;
 }

@@ -30,6 +30,12 @@ struct PtyOptions {
   int rows = 25;
   int columns = 80;
   bool utf8 = true;  // how the emulator reads the program's bytes
+  // A PC-font terminal (a BBS terminal): every byte from 128 on is its CP437
+  // glyph, one column wide. The emulator is given those glyphs.
+  bool cp437Font = false;
+  // The terminal answers queries (the cursor position request among them)
+  // with what the emulator replies; false: a terminal that never answers.
+  bool answers = true;
 };
 
 class PtySession {
@@ -88,6 +94,7 @@ class PtySession {
   std::optional<int> status_;
   termios before_{};
   std::string output_;
+  std::size_t repliesSent_ = 0;
 };
 
 template <typename Condition>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 
 #include "support/cp437_chart.hpp"
@@ -69,6 +71,21 @@ TEST(Cp437, LocaleRule) {
     EXPECT_EQ(LocaleIsUtf8(c.lcAll, c.lcCtype, c.lang), c.utf8)
         << (c.lcAll ? c.lcAll : "-") << " " << (c.lcCtype ? c.lcCtype : "-") << " "
         << (c.lang ? c.lang : "-");
+  }
+}
+
+TEST(CharsetSetting, NamesOneOfTwoSetsOrLeavesItToTheTerminal) {
+  struct Case {
+    const char* setting;
+    std::optional<bool> utf8;
+  };
+  const Case cases[] = {
+      {"utf-8", true},   {"UTF-8", true},         {"utf8", true},          {"cp437", false},
+      {"CP437", false},  {"IBM437", false},       {nullptr, std::nullopt}, {"", std::nullopt},
+      {"latin1", std::nullopt}, {"utf-8 ", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CharsetSettingIsUtf8(c.setting), c.utf8) << (c.setting ? c.setting : "unset");
   }
 }
 

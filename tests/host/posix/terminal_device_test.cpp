@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "host/posix/terminal_device.hpp"
 #include "support/pty_session.hpp"
 
 namespace zolma {
@@ -16,6 +18,35 @@ PtyOptions Demo() {
   PtyOptions options;
   options.argv = {kDemo};
   return options;
+}
+
+TEST(CursorReport, FoundAmongTypedKeys) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<CursorReport> report;
+  };
+  const Case cases[] = {
+      {"alone", "\x1b[12;4R", CursorReport{0, 7, 12, 4}},
+      {"after keys", "ab\x1b[1;2Rc", CursorReport{2, 6, 1, 2}},
+      {"after an Esc typed", "\x1b\x1b[3;2R", CursorReport{1, 6, 3, 2}},
+      {"after a cursor key", "\x1b[A\x1b[3;2R", CursorReport{3, 6, 3, 2}},
+      {"cut short", "\x1b[3;", std::nullopt},
+      {"no column", "\x1b[3R", std::nullopt},
+      {"a key's sequence", "\x1b[1;5C", std::nullopt},
+      {"private parameters", "\x1b[?3;2R", std::nullopt},
+      {"no digits", "\x1b[;R", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto found = FindCursorReport(c.bytes);
+    ASSERT_EQ(found.has_value(), c.report.has_value());
+    if (!found) continue;
+    EXPECT_EQ(found->begin, c.report->begin);
+    EXPECT_EQ(found->length, c.report->length);
+    EXPECT_EQ(found->row, c.report->row);
+    EXPECT_EQ(found->column, c.report->column);
+  }
 }
 
 TEST(TerminalDevice, DrawsAtTheTopLeftAndKeepsTheLastCell) {
@@ -109,15 +140,18 @@ TEST(TerminalDevice, EveryWayOutGivesTheTerminalBack) {
     const VtermScreen& screen = session.screen();
     EXPECT_TRUE(screen.CursorVisible());
     EXPECT_TRUE(screen.Contains("Device demo")) << "the screen stays";
-    // The cursor stood inside row 8: the prompt goes on the next line.
+    // The last row holds "bottom line": the terminal scrolls up one row and
+    // the prompt goes under it, whatever the cursor's row was.
     // qemu-user reports a signal that dumps core on the terminal itself,
-    // after the program gave it back: its line comes first there.
+    // after the program gave it back: one line more there.
     const bool emulatorNotice = kTestsUnderEmulator && c.signalNumber == SIGQUIT;
     if (emulatorNotice) {
-      EXPECT_TRUE(screen.Contains("qemu: uncaught target signal")) << screen.Dump();
+      EXPECT_NE(screen.RowText(24).find("qemu: uncaught target signal"), std::string::npos) << screen.Dump();
     }
-    EXPECT_EQ(screen.CursorRow(), emulatorNotice ? 10 : 9);
+    EXPECT_EQ(screen.CursorRow(), 25);
     EXPECT_EQ(screen.CursorColumn(), 1);
+    EXPECT_NE(screen.RowText(emulatorNotice ? 23 : 24).find("bottom line"), std::string::npos) << screen.Dump();
+    EXPECT_EQ(screen.RowText(25), std::string(80, ' '));
     const std::string& out = session.output();
     EXPECT_NE(out.rfind("\x1b[?7h"), std::string::npos) << "autowrap back on";
     EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[?7l")) << "colours reset at the end";
@@ -156,12 +190,13 @@ TEST(TerminalDevice, ResizeRedrawsAndTooSmallShowsANotice) {
   session.Resize(24, 80);
   ASSERT_TRUE(session.WaitForText("at least 80 x 25")) << session.screen().Dump();
   EXPECT_FALSE(session.screen().Contains("Device demo"));
-  session.Send("k");  // read while the notice stands, shown once there is room
+  session.Send("k");  // typed at the notice: dropped, never an answer later
   session.WaitForQuiet();
-  EXPECT_FALSE(session.screen().Contains("key 107"));
   session.Resize(30, 100);
-  ASSERT_TRUE(session.WaitForText("key 107 #1")) << session.screen().Dump();
-  EXPECT_TRUE(session.screen().Contains("Device demo"));
+  ASSERT_TRUE(session.WaitForText("Device demo")) << session.screen().Dump();
+  session.Send("m");
+  ASSERT_TRUE(session.WaitForText("key 109 #1")) << session.screen().Dump();
+  EXPECT_FALSE(session.screen().Contains("key 107"));
   EXPECT_EQ(session.screen().Character(25, 80), U'\u2588');
   session.Resize(20, 60);
   ASSERT_TRUE(session.WaitForText("at least 80 x 25"));

@@ -3,6 +3,7 @@
 #include <array>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "text/cp437.hpp"
 #include "host/posix/terminal_device.hpp"
@@ -212,30 +213,84 @@ TEST(FrameRenderer, ControlBytesNeverReachTheTerminal) {
   }
 }
 
-TEST(FrameRenderer, RestoreLeavesThePromptOnAFreshLine) {
-  struct Case {
-    CursorView cursor;
+TEST(FrameRenderer, RestoreLeavesThePromptOnTheLineBelowTheLastRowInUse) {
+  struct Mark {
     int row;
-    int column;
+    Cell cell;
   };
+  struct Case {
+    const char* what;
+    std::vector<Mark> marks;
+    int terminalRows;
+    int areaRows;  // rows the terminal shows of the screen
+    bool colour;
+    int promptRow;
+    int scrolled;  // rows the terminal scrolled up for the prompt
+  };
+  const Cell letter{'A', 0x1C};
+  const Cell blueBlank{' ', 0x17};
   const Case cases[] = {
-      {{24, 1, CursorShape::kHidden}, 24, 1},   // after a last PrintText: the prompt goes there
-      {{10, 30, CursorShape::kHidden}, 11, 1},  // inside a line: the prompt goes below it
+      {"a last PrintText on row 24", {{24, letter}}, 30, 25, true, 25, 0},
+      {"a row in the middle", {{10, letter}}, 30, 25, true, 11, 0},
+      {"the last row of a 25-row terminal", {{3, letter}, {25, letter}}, 25, 25, true, 25, 1},
+      {"a blank screen", {}, 25, 25, true, 1, 0},
+      {"a coloured blank counts", {{12, blueBlank}}, 25, 25, true, 13, 0},
+      {"without colour a blank is nothing", {{12, blueBlank}}, 25, 25, false, 1, 0},
+      {"rows the terminal does not show", {{5, letter}, {20, letter}}, 10, 10, true, 6, 0},
+      {"the last row a small terminal shows", {{10, letter}, {20, letter}}, 10, 10, true, 10, 1},
   };
   for (const Case& c : cases) {
-    FrameRenderer renderer({true, true});
-    VtermScreen vt(30, 80);
+    SCOPED_TRACE(c.what);
+    FrameRenderer renderer({true, c.colour});
+    renderer.SetArea(c.areaRows, kScreenColumns);
+    VtermScreen vt(c.terminalRows, 80);
     Screen screen;
-    screen.At(c.cursor.row, 5) = Cell{'A', 0x1C};
+    for (const Mark& mark : c.marks) screen.At(mark.row, 5) = mark.cell;
     vt.Feed(FrameRenderer::StartBytes());
-    vt.Feed(renderer.Render(screen, c.cursor));
+    vt.Feed(renderer.Render(screen, CursorView{7, 30, CursorShape::kHidden}));
     vt.Feed(renderer.RestoreBytes());
+    vt.Feed(PromptLineBytes(LastRowInUse(screen, c.areaRows, kScreenColumns, c.colour)));
     vt.Feed("$");  // the shell's prompt
-    EXPECT_EQ(vt.CursorRow(), c.row);
-    EXPECT_EQ(vt.Character(c.row, 1), U'$');
-    EXPECT_EQ(vt.Foreground(c.row, 1), -1) << "colours reset";
+    EXPECT_EQ(vt.CursorRow(), c.promptRow);
+    EXPECT_EQ(vt.Character(c.promptRow, 1), U'$');
+    EXPECT_EQ(vt.Foreground(c.promptRow, 1), -1) << "colours reset";
     EXPECT_TRUE(vt.CursorVisible());
-    EXPECT_EQ(vt.Character(c.cursor.row, 5), U'A') << "the screen stays";
+    for (const Mark& mark : c.marks) {
+      const int row = mark.row - c.scrolled;
+      if (mark.row <= c.areaRows && mark.cell.character != ' ') {
+        EXPECT_EQ(vt.Character(row, 5), U'A') << "the screen stays, row " << mark.row;
+      }
+    }
+  }
+}
+
+TEST(FrameRenderer, ASmallerTerminalGetsThePartThatFits) {
+  // 40 x 10: nothing is sent for the cells beyond, and a cursor there is not shown.
+  std::mt19937 random(13);
+  FrameRenderer renderer({true, true});
+  renderer.SetArea(10, 40);
+  VtermScreen vt(10, 40);
+  vt.Feed(FrameRenderer::StartBytes());
+  Screen screen;
+  for (int step = 0; step < 40; ++step) {
+    Change(screen, random);
+    const CursorView cursor{step % 2 ? 5 : 20, step % 3 ? 10 : 60, CursorShape::kUnderline};
+    vt.Feed(renderer.Render(screen, cursor));
+    for (int row = 1; row <= 10; ++row) {
+      for (int column = 1; column <= 40; ++column) {
+        const Cell& cell = screen.At(row, column);
+        ASSERT_EQ(vt.Character(row, column), Cp437Glyph(cell.character))
+            << "step " << step << " cell " << row << "," << column;
+        ASSERT_EQ(vt.Background(row, column), (cell.attribute >> 4) & 7)
+            << "step " << step << " cell " << row << "," << column;
+      }
+    }
+    const bool inside = cursor.row <= 10 && cursor.column <= 40;
+    EXPECT_EQ(vt.CursorVisible(), inside) << "step " << step;
+    if (inside) {
+      EXPECT_EQ(vt.CursorRow(), cursor.row);
+      EXPECT_EQ(vt.CursorColumn(), cursor.column);
+    }
   }
 }
 
