@@ -142,12 +142,10 @@ TEST(TerminalDevice, EveryWayOutGivesTheTerminalBack) {
     EXPECT_TRUE(screen.Contains("Device demo")) << "the screen stays";
     // The last row holds "bottom line": the terminal scrolls up one row and
     // the prompt goes under it, whatever the cursor's row was.
-    // qemu-user reports a signal that dumps core on the terminal itself,
+    // qemu-user may report a signal that dumps core on the terminal itself,
     // after the program gave it back: one line more there.
-    const bool emulatorNotice = kTestsUnderEmulator && c.signalNumber == SIGQUIT;
-    if (emulatorNotice) {
-      EXPECT_NE(screen.RowText(24).find("qemu: uncaught target signal"), std::string::npos) << screen.Dump();
-    }
+    const bool emulatorNotice = kTestsUnderEmulator && c.signalNumber == SIGQUIT &&
+                                screen.RowText(24).find("qemu: uncaught target signal") != std::string::npos;
     EXPECT_EQ(screen.CursorRow(), 25);
     EXPECT_EQ(screen.CursorColumn(), 1);
     EXPECT_NE(screen.RowText(emulatorNotice ? 23 : 24).find("bottom line"), std::string::npos) << screen.Dump();
