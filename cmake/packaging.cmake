@@ -28,6 +28,37 @@ install(FILES ${zolma_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(zolma_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/zolma)
 install(FILES README.md DESTINATION ${zolma_doc_dir})
+# The README's picture, where its link points from the installed README.
+install(FILES docs/sample-bulletin.png DESTINATION ${zolma_doc_dir}/docs)
+
+# The licence as Debian wants it: a machine-readable copyright file whose
+# licence text is LICENSE's, so that the two never differ.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE zolma_license)
+string(FIND "${zolma_license}" "Permission is hereby granted" zolma_grant)
+if(zolma_grant LESS 0)
+  message(FATAL_ERROR "LICENSE: no MIT grant found for the copyright file")
+endif()
+string(SUBSTRING "${zolma_license}" ${zolma_grant} -1 zolma_license)
+string(STRIP "${zolma_license}" zolma_license)
+string(REGEX REPLACE "\n\n" "\n.\n" zolma_license "${zolma_license}")
+string(REGEX REPLACE "\n" "\n " ZOLMA_LICENSE_TEXT " ${zolma_license}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in ${PROJECT_BINARY_DIR}/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${zolma_doc_dir})
+
+# The changelog, compressed as the manual pages are; its newest entry must be
+# this version.
+set(zolma_changelog ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+file(STRINGS ${zolma_changelog} zolma_changelog_top LIMIT_COUNT 1)
+if(NOT zolma_changelog_top MATCHES "^zolma \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/debian/changelog: the newest entry is not version ${PROJECT_VERSION}")
+endif()
+set(zolma_changelog_packed ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${zolma_changelog_packed}
+  COMMAND gzip -9 -n -c ${zolma_changelog} > ${zolma_changelog_packed}
+  DEPENDS ${zolma_changelog}
+  COMMENT "Compressing the changelog")
+add_custom_target(zolma_changelog ALL DEPENDS ${zolma_changelog_packed})
+install(FILES ${zolma_changelog_packed} DESTINATION ${zolma_doc_dir})
 install(DIRECTORY examples/board DESTINATION ${zolma_doc_dir}/examples
   PATTERN .gitattributes EXCLUDE)
 

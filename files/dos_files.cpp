@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -33,6 +34,7 @@ constexpr int kTempNameTries = 1000;
 constexpr char kBadFileName[] = "Bad file name";
 
 int writesUntilFailure = 0;
+std::function<void()> beforeRename;
 int folderScans = 0;
 
 // Folded name -> the spelling on disk that a look-up without regard to case
@@ -332,6 +334,11 @@ class NewFileBeside {
     int result = close(descriptor_);
     descriptor_ = -1;
     if (result != 0) return errno;
+    if (beforeRename) beforeRename();
+    // What stands there may have changed while the file was written: only a
+    // missing name or an ordinary file is ever renamed over.
+    struct stat now;
+    if (lstat(target_.c_str(), &now) == 0 ? !S_ISREG(now.st_mode) : errno != ENOENT) return EISDIR;
     if (rename(temp_.c_str(), target_.c_str()) != 0) return errno;
     temp_.clear();
     if (created_) RememberCreated(target_);
@@ -776,6 +783,8 @@ std::string FolderProblem(std::string_view dosFolder) {
 }
 
 void FailNthWriteForTests(int n) { writesUntilFailure = n; }
+
+void BeforeRenameForTests(std::function<void()> call) { beforeRename = std::move(call); }
 
 int FolderScansForTests() { return folderScans; }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -149,6 +150,10 @@ std::string FolderProblem(std::string_view dosFolder);
 // Test seam: the n-th write to the disk from now on fails (as on a full disk);
 // 0 turns it off.
 void FailNthWriteForTests(int n);
+
+// Test seam: the call runs when a replace's new file is complete, just before
+// it is renamed over the target (to change what stands there); empty turns it off.
+void BeforeRenameForTests(std::function<void()> call);
 
 // Test seam: how many folders have been read for name look-ups in this run.
 int FolderScansForTests();

@@ -54,6 +54,11 @@ std::vector<std::string> Installed(const std::vector<std::string>& argv) {
   return words;
 }
 
+bool IsReadableFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
+}
+
 bool IsExecutableFile(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
@@ -84,6 +89,27 @@ TEST(Install, PutsBothProgramsAndTheirPagesUnderThePrefixAndTheyRunFromThere) {
     const std::string title = unpacked.output.substr(0, unpacked.output.find('\n'));
     EXPECT_NE(title.find(std::string("\"zolma ") + ZOLMA_VERSION + "\""), std::string::npos) << title;
   }
+
+  // The documentation as Debian wants it: a machine-readable copyright file
+  // with the licence of LICENSE, the changelog, and every link of the
+  // installed README that names a file reaching one.
+  const std::string doc = prefix + "/share/doc/zolma/";
+  const std::string copyright = ReadFileBytes(doc + "copyright");
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+  EXPECT_NE(copyright.find("\nLicense: Expat\n Permission is hereby granted, free of charge,"), std::string::npos)
+      << copyright;
+  const Outcome changelog = RunProgram({"/bin/sh", "-c", "exec gzip -dc \"$0\"", doc + "changelog.gz"}, board);
+  EXPECT_EQ(changelog.status, 0) << changelog.terminal;
+  EXPECT_EQ(changelog.output, ReadFileBytes(std::string(ZOLMA_SOURCE_DIR) + "/packaging/debian/changelog"));
+  const std::string readme = ReadFileBytes(doc + "README.md");
+  int links = 0;
+  for (std::size_t at = readme.find("]("); at != std::string::npos; at = readme.find("](", at + 2)) {
+    const std::string target = readme.substr(at + 2, readme.find(')', at) - at - 2);
+    if (target.find("://") != std::string::npos || target.front() == '#') continue;
+    ++links;
+    EXPECT_TRUE(IsReadableFile(doc + target)) << "the installed README links to " << target;
+  }
+  EXPECT_GT(links, 0) << "the README's picture link was not found";
 
   // Without arguments the bulletin generator shows its usage screen, which a
   // nightly script's log gets as plain lines, and writes nothing.

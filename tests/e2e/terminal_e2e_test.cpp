@@ -140,6 +140,27 @@ TEST(CharsetFromTheTerminal, KeysTypedAroundTheAnswerAreKept) {
   }
 }
 
+// Keys from a file (a script at a terminal): the answer comes on the
+// terminal, which is read for it, and the file's keys stay the program's.
+TEST(CharsetFromTheTerminal, KeysFromAFileAndTheAnswerFromTheTerminal) {
+  TempFolder folder;
+  const std::string keys = folder.Path() + "/keys.txt";
+  WriteFileBytes(keys, "x\nQ\nn\n");
+  const std::string board = folder.Path() + "/board";
+  WriteFileBytes(board + "/.keep", "");
+  PtyOptions options = EditorOn({"a PC-font terminal", "C.UTF-8", nullptr, true, true}, board);
+  options.input = keys;
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForExit()) << session.screen().Dump();
+  EXPECT_EQ(session.ExitCode(), 0) << session.screen().Dump();
+  const std::string& out = session.output();
+  ASSERT_NE(out.find(kQuestion), std::string::npos);
+  const std::string frames = out.substr(out.find(kQuestion));
+  EXPECT_NE(frames.find("\xCD\xCD\xCD"), std::string::npos) << "CP437 frame lines";
+  EXPECT_EQ(frames.find("\xE2\x95"), std::string::npos) << "no UTF-8";
+  EXPECT_EQ(FolderNames(board), std::vector<std::string>{".keep"}) << "nothing saved";
+}
+
 class BulletinOnATerminal : public ::testing::Test {
  protected:
   void SetUp() override {

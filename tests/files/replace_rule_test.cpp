@@ -203,5 +203,28 @@ TEST(ReplaceRule, APipeNobodyReadsNeverHoldsTheWriterUp) {
   EXPECT_EQ(TypeAt("blt9"), S_IFIFO);
 }
 
+// What stands under the name is looked at again just before the new file
+// takes its place: one that turned into a pipe or a folder while the file
+// was written is not replaced either.
+TEST(ReplaceRule, AnObjectThatAppearsWhileTheFileIsWrittenIsNotReplaced) {
+  for (const Writer& writer : kWriters) {
+    for (Kind kind : {Kind::kFifo, Kind::kFolder}) {
+      SCOPED_TRACE(std::string(writer.name) + (kind == Kind::kFifo ? ": pipe" : ": folder"));
+      TempFolder folder;
+      WriteFileBytes(kSource, kSourceBytes);
+      WriteFileBytes("target", kOld);
+      BeforeRenameForTests([kind] {
+        fs::remove("target");
+        Make(kind, "target");
+      });
+      const std::string refusal = writer.write("target");
+      BeforeRenameForTests({});
+      EXPECT_EQ(refusal, "Path/File access error");
+      EXPECT_EQ(TypeAt("target"), TypeOf(kind));
+      EXPECT_EQ(FolderNames(), (std::vector<std::string>{"target", "zolma.cfg"}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zolma

@@ -202,6 +202,8 @@ TEST(TerminalDevice, ResizeRedrawsAndTooSmallShowsANotice) {
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(session.ExitCode(), 130);
   EXPECT_TRUE(session.SettingsRestored());
+  EXPECT_EQ(session.screen().CursorRow(), 2) << "the prompt under the notice";
+  EXPECT_EQ(session.screen().CursorColumn(), 1);
 }
 
 TEST(TerminalDevice, EndOfInputEndsLikeCtrlBreak) {
