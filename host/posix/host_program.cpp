@@ -40,11 +40,8 @@ bool Seen(const TerminalDevice* terminal, int row, std::size_t width) {
           width <= static_cast<std::size_t>(terminal->ShownColumns()));
 }
 
-// On the console, starting on a new line; with waitForKey (keyboard and
-// screen both a terminal) then a request for a key, the keys typed before
-// dropped, and a wait for a fresh one. On a terminal too small to show the
-// report where it stands, no wait: false, and the report goes to standard
-// error once the terminal is given back.
+}  // namespace
+
 bool ShowFailureReport(TextConsole& console, const RunFailure& failure,
                        std::string_view programName, bool waitForKey,
                        const TerminalDevice* terminal) {
@@ -65,6 +62,8 @@ bool ShowFailureReport(TextConsole& console, const RunFailure& failure,
   console.device().ReadKey();  // any key, or the end of input
   return true;
 }
+
+namespace {
 
 // A standard descriptor that is closed at start gets the null device, so that
 // no file the program opens takes its number: the catalogue read as keys, or

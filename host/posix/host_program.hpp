@@ -13,6 +13,9 @@
 
 namespace zolma {
 
+class RunFailure;
+class TerminalDevice;
+
 struct HostOptions {
   // On a terminal smaller than 80 x 25, draw the part of the screen that fits
   // and go on (a program that asks nothing), rather than wait with a notice.
@@ -25,5 +28,14 @@ struct HostOptions {
 // line each: "zolmablt: warning: ...".
 int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body,
               const std::vector<std::string>& warnings = {}, HostOptions options = {});
+
+// The failure report on the console, starting on a new line; with waitForKey
+// (keyboard and screen both a terminal) then a request for a key, the keys
+// typed before it dropped, and a wait for a fresh one. On a terminal too
+// small to show the report where it stands (terminal: the one drawn on, or
+// null), no wait: false, and the report is for standard error once the
+// terminal is given back.
+bool ShowFailureReport(TextConsole& console, const RunFailure& failure, std::string_view programName,
+                       bool waitForKey, const TerminalDevice* terminal = nullptr);
 
 }  // namespace zolma

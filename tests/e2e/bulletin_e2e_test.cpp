@@ -60,14 +60,14 @@ struct Outcome {
   std::string output;
 };
 
-// Runs zolmablt in the folder with standard input from /dev/null and its
+// Runs zolmablt in the folder with standard input an empty file and its
 // output (both streams) going to a file; as nobody when asked and we are root.
 Outcome RunWithOutputToFile(const std::string& folder, const std::vector<std::string>& arguments,
                             bool asNobody = false) {
   const std::string outputName = folder + "/../output.txt";
+  const int input = EmptyInput();
   pid_t child = fork();
   if (child == 0) {
-    int input = open("/dev/null", O_RDONLY);
     int output = open(outputName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (input < 0 || output < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) _exit(120);
     if (chdir(folder.c_str()) != 0) _exit(121);
@@ -78,6 +78,7 @@ Outcome RunWithOutputToFile(const std::string& folder, const std::vector<std::st
     execv(ZOLMABLT_PATH, argv.data());
     _exit(123);
   }
+  if (input >= 0) close(input);
   Outcome outcome;
   int status = 0;
   if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);

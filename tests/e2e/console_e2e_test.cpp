@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <fstream>
 #include <sstream>
@@ -54,77 +53,45 @@ TEST(ConsoleOnATerminal, DrawsAWindowAndReadsALine) {
   EXPECT_EQ(screen.CursorColumn(), 1);
 }
 
+// The ending signals, and stopping and continuing, are in
+// tests/hardening/signal_test.cpp with the other programs.
 TEST(ConsoleOnATerminal, EveryWayOutGivesTheTerminalBack) {
   struct Case {
     const char* name;
     const char* mode;
-    const char* typed;     // after the first prompt, or nullptr
-    int signalNumber;      // or 0
-    const char* shown;     // on the screen at the end, or nullptr
+    const char* ready;  // shown before the keys are typed, or nullptr
+    const char* typed;  // or nullptr
+    const char* shown;  // on the screen at the end
     int exitCode;
-    bool keysFromNothing = false;  // standard input is /dev/null
+    bool keysFromNothing = false;  // standard input is an empty file
   };
   const Case cases[] = {
-      {"normal end", "line", "x\r", 0, "Hello, x.", 0},
-      {"ctrl+c", "line", "ab\x03", 0, "*Break*", 130},
-      {"failure report", "fail", nullptr, 0, "Hit any key to return to system", 255},
-      {"sigterm", "line", nullptr, SIGTERM, nullptr, 128 + SIGTERM},
-      {"sighup", "line", nullptr, SIGHUP, nullptr, 128 + SIGHUP},
-      {"sigquit", "line", nullptr, SIGQUIT, nullptr, 128 + SIGQUIT},
-      {"sigint from outside", "line", nullptr, SIGINT, nullptr, 128 + SIGINT},
-      {"end of input", "line", nullptr, 0, "*Break*", 130, true},
+      {"normal end", "line", "Your name: ", "x\r", "Hello, x.", 0},
+      {"ctrl+c", "line", "Your name: ", "ab\x03", "*Break*", 130},
+      {"failure report", "fail", "Hit any key", " ", "Permission denied in module CONSOLE at reading ZOLMA.CFG",
+       255},
+      {"internal error", "internal", nullptr, nullptr, "console: internal error: std::bad_alloc", 255},
+      {"end of input", "line", nullptr, nullptr, "*Break*", 130, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyOptions options = Demo(c.mode);
-    if (c.keysFromNothing) options.input = "/dev/null";
+    options.noInput = c.keysFromNothing;
     PtySession session(options);
-    if (!c.keysFromNothing) {
-      ASSERT_TRUE(session.WaitForText(std::string(c.mode) == "fail" ? "Hit any key" : "Your name: "))
-          << session.screen().Dump();
+    if (c.ready) {
+      ASSERT_TRUE(session.WaitForText(c.ready)) << session.screen().Dump();
     }
-    if (c.typed) session.Send(c.typed);
-    if (c.signalNumber) session.Signal(c.signalNumber);
     if (std::string(c.mode) == "fail") {
-      EXPECT_TRUE(session.screen().Contains(
-          "Permission denied in module CONSOLE at reading ZOLMA.CFG"))
-          << session.screen().Dump();
       session.WaitForQuiet();
       EXPECT_TRUE(session.Running()) << "waits for a key";
-      session.Send(" ");
     }
+    if (c.typed) session.Send(c.typed);
     ASSERT_TRUE(session.WaitForExit()) << session.screen().Dump();
     EXPECT_EQ(session.ExitCode(), c.exitCode);
     EXPECT_TRUE(session.SettingsRestored());
     EXPECT_TRUE(session.screen().CursorVisible());
-    if (c.shown) {
-      EXPECT_TRUE(session.screen().Contains(c.shown)) << session.screen().Dump();
-    }
+    EXPECT_TRUE(session.screen().Contains(c.shown)) << session.screen().Dump();
   }
-}
-
-// The program as a job that a shell started: the system never stops a
-// process group that has no shell in its session (an orphaned one).
-TEST(ConsoleOnATerminal, StopAndContinueAtThePrompt) {
-  PtyOptions options = Demo("line");
-  options.argv.insert(options.argv.begin(), {ZOLMA_TEST_PROGRAMS_DIR "/limited_run", "--job"});
-  PtySession session(options);
-  ASSERT_TRUE(session.WaitForText("Your name: "));
-  const pid_t demo = FirstChild(session.pid());
-  ASSERT_GT(demo, 0);
-  session.Send("Bo");
-  ASSERT_TRUE(session.WaitForText("Your name: Bo"));
-  kill(demo, SIGTSTP);
-  // A continue sent before the stop takes hold is lost, and the stop then lasts.
-  ASSERT_TRUE(WaitForProcessState(demo, 'T')) << "not stopped";
-  EXPECT_TRUE(session.SettingsRestored());
-  kill(demo, SIGCONT);
-  EXPECT_TRUE(session.WaitUntil([&](const VtermScreen&) { return !session.SettingsRestored(); }));
-  session.Send("b\r");
-  ASSERT_TRUE(session.WaitForText("Hello, Bob."));
-  ASSERT_TRUE(session.WaitForExit());
-  EXPECT_EQ(session.ExitCode(), 0);
-  EXPECT_TRUE(session.SettingsRestored());
 }
 
 TEST(ConsoleOnATerminal, APageIsOneFrameAndAKeyIsAFewBytes) {
@@ -191,6 +158,7 @@ TEST(ConsoleWithoutATerminal, LinesGoToTheFileAndTheReportToStandardError) {
       {"print", "Door list written\nBye", nullptr, 0},
       {"fail", "Reading the catalogue\n", "Permission denied in module CONSOLE at reading ZOLMA.CFG",
        255},
+      {"internal", "Reading the catalogue", "console: internal error: std::bad_alloc", 255},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);

@@ -30,7 +30,7 @@ Outcome RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
   PtyOptions options;
   options.argv = argv;
   options.cwd = cwd;
-  options.input = "/dev/null";
+  options.noInput = true;
   options.output = outputFile;
   Outcome outcome;
   {

@@ -85,7 +85,7 @@ TEST(FileSizeLimit, BulletinEndsWithTheFailureAndKeepsTheOldOne) {
     PtyOptions options;
     options.argv = LimitedArgv(d.ignored, {ZOLMABLT_PATH, "PPE", "BLT"});
     options.cwd = folder.Path();
-    options.input = "/dev/null";
+    options.noInput = true;
     PtySession session(options);
     ASSERT_TRUE(session.WaitForExit()) << session.screen().Dump();
     EXPECT_EQ(session.ExitCode(), 255) << session.screen().Dump();

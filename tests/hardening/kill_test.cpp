@@ -1,8 +1,9 @@
 // The real editor killed at random moments of a save: whenever it dies,
 // "zolma.cfg" is the old catalogue or the new one, byte for byte, and the
 // backup is whole; a signal that the editor can catch leaves no unfinished
-// new file either. ZOLMA_KILLS sets how many kills by SIGKILL (200 unless
-// given); the other signals get a quarter of that each.
+// new file either. The same for the backup at start-up. ZOLMA_KILLS sets how
+// many kills of a save by SIGKILL (200 unless given); the other signals get a
+// quarter of that each, and the backup an eighth for each of its two.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultKills = 200;
 constexpr int kDoors = 400;
+// A catalogue whose copy takes a few hundred writes of 2048 bytes.
+constexpr int kBackupDoors = 10000;
 
 int Kills() {
   const char* text = std::getenv("ZOLMA_KILLS");
@@ -136,6 +139,102 @@ void KillDuringSaves(int signalNumber, int kills) {
   std::cout << kills << " kills by signal " << signalNumber << ", save of " << std::chrono::duration<double, std::milli>(saveTime).count()
             << " ms: " << oldSeen << " old, " << newSeen << " new, " << (kills - oldSeen - newSeen)
             << " other; unfinished new files left by the kill: " << temporariesLeft << "\n";
+}
+
+// The start-up backup, killed at random moments from the editor's start on:
+// "zolma.bak" is the previous backup or the new copy, whole. A signal the
+// editor can catch leaves no unfinished copy; what a kill outright left, the
+// next start removes.
+void KillDuringBackups(int signalNumber, int kills) {
+  TempFolder folder;
+  const std::string catalogue = testing::SampleCatalogue(kBackupDoors);
+  const std::string previous = "the previous backup\r\n";
+  PtyOptions options;
+  options.argv = {ZOLMAED3_PATH};
+  options.cwd = folder.Path();
+
+  // When, from the start, the copy's new file appears and when it stands
+  // under its name, unkilled; the kills fall around that stretch.
+  Clock::duration copyBegins{};
+  Clock::duration copyEnds{};
+  {
+    WriteFileBytes("zolma.cfg", catalogue);
+    WriteFileBytes("zolma.bak", previous);
+    struct stat before;
+    ASSERT_EQ(stat("zolma.bak", &before), 0);
+    const auto start = Clock::now();
+    PtySession session(options);
+    struct stat now = before;
+    while (now.st_ino == before.st_ino && Clock::now() - start < std::chrono::seconds(10)) {
+      if (copyBegins == Clock::duration{}) {
+        for (const std::string& name : FolderNames()) {
+          if (name.starts_with(".zolma.bak.")) copyBegins = Clock::now() - start;
+        }
+      }
+      if (stat("zolma.bak", &now) != 0) now = before;
+    }
+    copyEnds = Clock::now() - start;
+    if (copyBegins == Clock::duration{}) copyBegins = copyEnds / 2;
+    ASSERT_TRUE(session.WaitForText("Q)uit")) << session.screen().Dump();
+    session.Send("Q\rn\r");
+    ASSERT_TRUE(session.WaitForExit());
+    ASSERT_EQ(ReadFileBytes("zolma.bak"), catalogue);
+  }
+
+  std::mt19937 random(20261223);
+  const auto copyTime = copyEnds - copyBegins;
+  std::uniform_int_distribution<long long> delays(std::chrono::nanoseconds(copyBegins - copyTime).count(),
+                                                  std::chrono::nanoseconds(copyEnds + copyTime).count());
+  int previousSeen = 0;
+  int newSeen = 0;
+  int temporariesLeft = 0;
+  for (int kill = 0; kill < kills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    for (const std::string& name : FolderNames()) std::filesystem::remove(name);
+    WriteFileBytes("zolma.cfg", catalogue);
+    WriteFileBytes("zolma.bak", previous);
+    {
+      PtySession session(options);
+      WaitFor(std::chrono::nanoseconds(delays(random)));
+      session.Signal(signalNumber);
+      ASSERT_TRUE(session.WaitForExit());
+    }
+    const std::string now = ReadFileBytes("zolma.bak");
+    if (now == previous) {
+      ++previousSeen;
+    } else if (now == catalogue) {
+      ++newSeen;
+    } else {
+      ADD_FAILURE() << "zolma.bak is neither backup: " << now.size() << " bytes";
+    }
+    EXPECT_EQ(ReadFileBytes("zolma.cfg"), catalogue);
+    bool left = false;
+    for (const std::string& name : FolderNames()) {
+      if (name == "zolma.cfg" || name == "zolma.bak") continue;
+      EXPECT_TRUE(name.starts_with(".zolma.bak.") && name.ends_with(".tmp")) << name;
+      EXPECT_EQ(signalNumber, SIGKILL) << name << " left behind";
+      ++temporariesLeft;
+      left = true;
+    }
+    if (left) {
+      PtySession next(options);
+      ASSERT_TRUE(next.WaitForText("Q)uit")) << next.screen().Dump();
+      EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.bak", "zolma.cfg"}));
+      next.Send("Q\rn\r");
+      ASSERT_TRUE(next.WaitForExit());
+    }
+  }
+  std::cout << kills << " kills by signal " << signalNumber << ", copy from "
+            << std::chrono::duration<double, std::milli>(copyBegins).count() << " to "
+            << std::chrono::duration<double, std::milli>(copyEnds).count() << " ms: " << previousSeen
+            << " previous, " << newSeen << " new; unfinished copies left by the kill: " << temporariesLeft << "\n";
+}
+
+TEST(KilledDuringBackup, BackupIsAlwaysThePreviousOrTheNewOne) {
+  for (int signalNumber : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE("signal " + std::to_string(signalNumber));
+    KillDuringBackups(signalNumber, std::max(1, Kills() / 8));
+  }
 }
 
 TEST(KilledDuringSave, CatalogueIsAlwaysOldOrNew) {

@@ -1,7 +1,8 @@
 // A small program on the console for the end-to-end tests of the host
 // terminal. Modes: line (a framed window and one line read), fail (a failure
-// report), page (fifteen door-like rows between two prompts), print (lines
-// only, no keys).
+// report), internal (memory running out, a fault of the program itself), page
+// (fifteen door-like rows between two prompts), print (lines only, no keys).
+#include <new>
 #include <string>
 
 #include "host/posix/host_program.hpp"
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
     if (mode == "fail") {
       console.PrintInline("Reading the catalogue");
       throw zolma::RunFailure("Permission denied", "reading ZOLMA.CFG");
+    }
+    if (mode == "internal") {
+      console.PrintInline("Reading the catalogue");
+      throw std::bad_alloc();
     }
     if (mode == "page") {
       console.InputLine("Go? ");

@@ -1,5 +1,7 @@
 #include "pty_session.hpp"
 
+#include "temp_folder.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -76,6 +78,9 @@ PtySession::PtySession(PtyOptions options)
   for (std::string& word : options_.argv) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  const int emptyInput = options_.noInput ? EmptyInput() : -1;
+  if (options_.noInput && emptyInput < 0) throw std::runtime_error("no empty file for standard input");
+
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (pid_ == 0) {
@@ -89,6 +94,7 @@ PtySession::PtySession(PtyOptions options)
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+    if (emptyInput >= 0 && dup2(emptyInput, 0) < 0) _exit(126);
     if (!options_.input.empty()) {
       const int input = open(options_.input.c_str(), O_RDONLY);
       if (input < 0 || dup2(input, 0) < 0) _exit(126);
@@ -101,6 +107,7 @@ PtySession::PtySession(PtyOptions options)
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  if (emptyInput >= 0) close(emptyInput);
 }
 
 PtySession::~PtySession() {

@@ -26,6 +26,7 @@ struct PtyOptions {
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   std::string cwd;  // empty: the test's current folder
   std::string input;   // a file for standard input instead of the pty (keys from a file)
+  bool noInput = false;  // standard input an empty file instead of the pty: no key ever comes
   std::string output;  // a file for standard output instead of the pty (created anew)
   int rows = 25;
   int columns = 80;

@@ -1,6 +1,7 @@
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +65,13 @@ std::vector<std::string> FolderNames(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+int EmptyInput() {
+  std::string pattern = (fs::temp_directory_path() / "zolma-no-input-XXXXXX").string();
+  const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+  if (descriptor >= 0) unlink(pattern.c_str());
+  return descriptor;
 }
 
 void CopyTree(const std::string& from, const std::string& to) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <cstdio>
 #include <fstream>
@@ -7,12 +6,13 @@
 #include <string>
 
 #include "host/posix/terminal_device.hpp"
+#include "support/device_demo.hpp"
 #include "support/pty_session.hpp"
 
 namespace zolma {
 namespace {
 
-const std::string kDemo = ZOLMA_TEST_PROGRAMS_DIR "/device_demo";
+const std::string kDemo = testing::kDeviceDemo;
 
 PtyOptions Demo() {
   PtyOptions options;
@@ -111,20 +111,17 @@ TEST(TerminalDevice, CursorShapeAndBeep) {
   EXPECT_TRUE(session.screen().Contains("key 98 #2"));
 }
 
+// The ending signals, and stopping and continuing, are in
+// tests/hardening/signal_test.cpp with the other programs.
 TEST(TerminalDevice, EveryWayOutGivesTheTerminalBack) {
   struct Case {
     const char* name;
-    const char* typed;  // or nullptr
-    int signalNumber;   // or 0
+    const char* typed;
     int exitCode;
   };
   const Case cases[] = {
-      {"normal end", "q", 0, 0},
-      {"ctrl+c", "\x03", 0, 130},
-      {"sigterm", nullptr, SIGTERM, 128 + SIGTERM},
-      {"sighup", nullptr, SIGHUP, 128 + SIGHUP},
-      {"sigquit", nullptr, SIGQUIT, 128 + SIGQUIT},
-      {"sigint from outside", nullptr, SIGINT, 128 + SIGINT},
+      {"normal end", "q", 0},
+      {"ctrl+c", "\x03", 130},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,54 +129,12 @@ TEST(TerminalDevice, EveryWayOutGivesTheTerminalBack) {
     ASSERT_TRUE(session.WaitForText("Device demo"));
     session.Send("x");
     ASSERT_TRUE(session.WaitForText("key 120"));
-    if (c.typed) session.Send(c.typed);
-    if (c.signalNumber) session.Signal(c.signalNumber);
+    session.Send(c.typed);
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_EQ(session.ExitCode(), c.exitCode);
     EXPECT_TRUE(session.SettingsRestored());
-    const VtermScreen& screen = session.screen();
-    EXPECT_TRUE(screen.CursorVisible());
-    EXPECT_TRUE(screen.Contains("Device demo")) << "the screen stays";
-    // The last row holds "bottom line": the terminal scrolls up one row and
-    // the prompt goes under it, whatever the cursor's row was.
-    // qemu-user may report a signal that dumps core on the terminal itself,
-    // after the program gave it back: one line more there.
-    const bool emulatorNotice = kTestsUnderEmulator && c.signalNumber == SIGQUIT &&
-                                screen.RowText(24).find("qemu: uncaught target signal") != std::string::npos;
-    EXPECT_EQ(screen.CursorRow(), 25);
-    EXPECT_EQ(screen.CursorColumn(), 1);
-    EXPECT_NE(screen.RowText(emulatorNotice ? 23 : 24).find("bottom line"), std::string::npos) << screen.Dump();
-    EXPECT_EQ(screen.RowText(25), std::string(80, ' '));
-    const std::string& out = session.output();
-    EXPECT_NE(out.rfind("\x1b[?7h"), std::string::npos) << "autowrap back on";
-    EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[?7l")) << "colours reset at the end";
+    testing::ExpectDeviceDemoGaveTheTerminalBack(session);
   }
-}
-
-// The program as a job that a shell started: the system never stops a
-// process group that has no shell in its session (an orphaned one).
-TEST(TerminalDevice, StopAndContinue) {
-  PtyOptions options = Demo();
-  options.argv.insert(options.argv.begin(), {ZOLMA_TEST_PROGRAMS_DIR "/limited_run", "--job"});
-  PtySession session(options);
-  ASSERT_TRUE(session.WaitForText("Device demo"));
-  const pid_t demo = FirstChild(session.pid());
-  ASSERT_GT(demo, 0);
-  kill(demo, SIGTSTP);
-  // A continue sent before the stop takes hold is lost, and the stop then lasts.
-  ASSERT_TRUE(WaitForProcessState(demo, 'T')) << "not stopped";
-  EXPECT_TRUE(session.SettingsRestored());
-  EXPECT_TRUE(session.screen().CursorVisible());
-  kill(demo, SIGCONT);
-  EXPECT_TRUE(session.WaitUntil([&](const VtermScreen&) { return !session.SettingsRestored(); }))
-      << "raw mode taken again";
-  session.Send("z");
-  ASSERT_TRUE(session.WaitForText("key 122"));
-  EXPECT_TRUE(session.screen().Contains("Device demo"));
-  session.Send("q");
-  ASSERT_TRUE(session.WaitForExit());
-  EXPECT_EQ(session.ExitCode(), 0);
-  EXPECT_TRUE(session.SettingsRestored());
 }
 
 TEST(TerminalDevice, ResizeRedrawsAndTooSmallShowsANotice) {
