@@ -3,7 +3,7 @@
 
 #include "bulletin/bulletin_run.hpp"
 #include "bulletin/command_line.hpp"
-#include "host/posix/host_program.hpp"
+#include "host/host_program.hpp"
 
 int main(int argc, char* argv[]) {
   // Options are answered before the terminal or any file is touched.

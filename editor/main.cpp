@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "host/posix/host_program.hpp"
+#include "host/host_program.hpp"
 #include "editor/command_line.hpp"
 #include "editor/door_editor.hpp"
 

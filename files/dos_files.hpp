@@ -1,7 +1,10 @@
 // DOS-style file services on the host. The only module that calls the file
-// system. Names are DOS names: bare, relative to the current folder, with
-// "\" (or "/") between folders; every part is matched without regard to
-// case. A failed call throws RunFailure with the DOS message for its errno.
+// system: its host half stands in host/posix/dos_files.cpp and
+// host/windows/dos_files.cpp (the build takes one), its host-free half in
+// files/dos_files.cpp. Names are DOS names: bare, relative to the current
+// folder, with "\" (or "/") between folders; every part is matched without
+// regard to case. A failed call throws RunFailure with the DOS message for
+// the host's error code (an errno, or a Windows error code).
 #pragma once
 
 #include <cstddef>
@@ -32,7 +35,7 @@ std::string FindOrdinaryFile(std::string_view dosName);
 // Forgets what was learnt of folders (their contents changed under us).
 void ForgetFolderIndex();
 
-// The DOS message for an errno ("File not found", "Disk full", ...).
+// The DOS message for a host error code ("File not found", "Disk full", ...).
 // creating: the call created a file (EACCES then means "Path/File access error").
 // A folder opened as a file, and what DOS had no word for, is
 // "Path/File access error".
@@ -41,7 +44,7 @@ std::string DosMessage(int error, bool creating);
 // What reading beyond the last item of a file reports.
 inline constexpr std::string_view kInputPastEnd = "Input past end of file";
 
-// The DOS error number for an errno (2 file not found, 3 path not found,
+// The DOS error number for a host error code (2 file not found, 3 path not found,
 // 4 too many open files, 5 access denied, 19 write-protected disk, 21 drive
 // not ready, 31 general failure, 39 disk full).
 int DosErrorNumber(int error);

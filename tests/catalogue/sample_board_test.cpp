@@ -29,6 +29,10 @@ TEST(SampleBoard, HoldsEveryKindOfDoorAndAUsageFileForMost) {
   CopyTree(ZOLMA_SOURCE_DIR "/examples/board", "board");
   std::vector<std::string> lines = ReadTextLines("board\\zolma.cfg", "test");
   ASSERT_GE(lines.size(), 20u);
+  // The spellings on disk, as the folder lists them (a host that ignores case
+  // gives back the name as asked).
+  const std::vector<std::string> names = FolderNames("board/PPE");
+  const std::set<std::string> spellings(names.begin(), names.end());
   std::set<std::string> categories, highlights;
   int deleted = 0, ppeDoors = 0, withUsage = 0, capitalNames = 0;
   for (std::size_t n = 1; n <= lines.size(); ++n) {
@@ -47,7 +51,9 @@ TEST(SampleBoard, HoldsEveryKindOfDoorAndAUsageFileForMost) {
     std::string found = FindOrdinaryFile(name);
     if (found.empty()) continue;
     ++withUsage;
-    if (found.ends_with(".LST")) ++capitalNames;
+    char capitalName[16];
+    std::snprintf(capitalName, sizeof capitalName, "%03zu.LST", n);
+    if (spellings.count(capitalName) > 0) ++capitalNames;
     std::vector<std::string> usage = ReadTextLines(name, "test");
     ASSERT_FALSE(usage.empty()) << name;
     EXPECT_TRUE(IsUsageItem(usage[0])) << name << ": " << usage[0];

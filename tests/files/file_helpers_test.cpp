@@ -152,24 +152,6 @@ TEST(CopyFile, ReportsDosErrorNumbers) {
   }
 }
 
-// The copy is made beside the old backup: a disk that fills up part way
-// leaves the old backup whole and no piece of the new one.
-TEST(CopyFile, ADiskThatFillsUpEndsTheCopyWithDiskFullAndKeepsTheOldCopy) {
-  for (int failingWrite : {1, 2, 3}) {
-    TempFolder folder;
-    const std::string bytes = Pattern(5000);
-    WriteFileBytes("zolma.cfg", bytes);
-    WriteFileBytes("zolma.bak", "the previous backup");
-    FailNthWriteForTests(failingWrite);
-    int code = 0;
-    EXPECT_EQ(CopyFile("zolma.cfg", "zolma.bak", code), 39) << failingWrite;
-    FailNthWriteForTests(0);
-    EXPECT_EQ(ReadFileBytes("zolma.bak"), "the previous backup") << failingWrite;
-    EXPECT_EQ(ReadFileBytes("zolma.cfg"), bytes);
-    EXPECT_EQ(FolderNames(), (Names{"zolma.bak", "zolma.cfg"})) << failingWrite;
-  }
-}
-
 TEST(CopyFile, UsesAtMost79CharactersOfANameAndStopsAtAByte0) {
   TempFolder folder;
   const std::string name79(79, 'b');

@@ -38,6 +38,15 @@ TEST(OpenOrdinaryIn, TakesTheExactSpellingThenTheFirstInByteOrder) {
   fs::create_symlink("002.LST", "PPE/005.lst");
   fs::create_symlink("nowhere", "PPE/006.lst");
   ASSERT_EQ(mkfifo("PPE/007.lst", 0644), 0);
+  // What is not an ordinary file under one spelling hides none under another.
+  fs::create_directory("PPE/011.lst");
+  WriteFileBytes("PPE/011.LST", "beside a folder");
+  ASSERT_EQ(mkfifo("PPE/012.lst", 0644), 0);
+  WriteFileBytes("PPE/012.lsT", "beside a pipe");
+  fs::create_directory("PPE/013.LST");
+  WriteFileBytes("PPE/013.lsT", "after a folder");
+  fs::create_symlink("nowhere", "PPE/014.lst");
+  WriteFileBytes("PPE/014.LsT", "beside a link to nothing");
   ForgetFolderIndex();
   struct Case {
     std::string folder;
@@ -57,6 +66,10 @@ TEST(OpenOrdinaryIn, TakesTheExactSpellingThenTheFirstInByteOrder) {
       {"PPE", "006.lst", "none"},  // a link to nothing
       {"PPE", "007.lst", "none"},  // a pipe, and the open does not wait for it
       {"PPE", "008.lst", "none"},
+      {"PPE", "011.lst", "beside a folder"},
+      {"PPE", "012.lst", "beside a pipe"},
+      {"PPE", "013.lst", "after a folder"},
+      {"PPE", "014.lst", "beside a link to nothing"},
       {"PPE", "", "none"},
       {"Missing", "001.lst", "none"},
       {".", "PPE", "none"},

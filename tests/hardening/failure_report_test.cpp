@@ -9,7 +9,7 @@
 
 #include "console/text_console.hpp"
 #include "files/run_failure.hpp"
-#include "host/posix/host_program.hpp"
+#include "host/host_program.hpp"
 #include "support/pty_session.hpp"
 #include "support/scripted_device.hpp"
 #include "support/temp_folder.hpp"

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "host/posix/host_program.hpp"
+#include "host/host_program.hpp"
 #include "files/run_failure.hpp"
 #include "console/text_console.hpp"
 #include "console/windman/windman.hpp"

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -23,6 +24,13 @@
 extern char** environ;
 
 namespace zolma {
+
+int EmptyInput() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zolma-no-input-XXXXXX").string();
+  const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+  if (descriptor >= 0) unlink(pattern.c_str());
+  return descriptor;
+}
 namespace {
 
 std::vector<std::string> Environment(const PtyOptions& options) {

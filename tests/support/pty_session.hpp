@@ -19,6 +19,11 @@
 
 namespace zolma {
 
+// A descriptor open for reading on an empty file that has no name any more:
+// standard input that ends at once, with nothing made or read under /dev.
+// -1 when none can be made.
+int EmptyInput();
+
 struct PtyOptions {
   std::vector<std::string> argv;  // argv[0] is the program's path
   // Variables set (or, with an empty optional, removed) on top of the test's

@@ -1,14 +1,13 @@
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include "files/dos_files.hpp"
@@ -19,9 +18,19 @@ namespace fs = std::filesystem;
 
 TempFolder::TempFolder() {
   previous_ = fs::current_path().string();
-  std::string pattern = (fs::temp_directory_path() / "zolma-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  path_ = pattern;
+  // A new folder under a name nobody else holds (made with owner rights,
+  // as mkdtemp would, on every host).
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const fs::path candidate = fs::temp_directory_path() / ("zolma-test-" + std::to_string(random() % 1000000000));
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) {
+      fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, error);
+      path_ = candidate.string();
+    }
+  }
+  if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
   fs::current_path(path_);
   ForgetFolderIndex();
 }
@@ -65,13 +74,6 @@ std::vector<std::string> FolderNames(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-int EmptyInput() {
-  std::string pattern = (fs::temp_directory_path() / "zolma-no-input-XXXXXX").string();
-  const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
-  if (descriptor >= 0) unlink(pattern.c_str());
-  return descriptor;
 }
 
 void CopyTree(const std::string& from, const std::string& to) {

@@ -35,11 +35,6 @@ std::string ReadFileBytes(const std::string& name);
 // The names in a folder ("." for the current one), sorted.
 std::vector<std::string> FolderNames(const std::string& folder = ".");
 
-// A descriptor open for reading on an empty file that has no name any more:
-// standard input that ends at once, with nothing made or read under /dev.
-// -1 when none can be made.
-int EmptyInput();
-
 // Copies a file or a whole folder (the sample board, say) to a new name.
 void CopyTree(const std::string& from, const std::string& to);
 

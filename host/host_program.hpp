@@ -1,5 +1,5 @@
-// How each program's main runs on the host: the terminal device when standard
-// output is a terminal, the plain device otherwise; the failure report for a
+// How each program's main runs on the host: the terminal (or console) device
+// when standard output is a terminal (or console), the plain device otherwise; the failure report for a
 // RunFailure; "*Break*" ends with status 130; the terminal restored on every
 // way out.
 #pragma once
@@ -14,7 +14,6 @@
 namespace zolma {
 
 class RunFailure;
-class TerminalDevice;
 
 struct HostOptions {
   // On a terminal smaller than 80 x 25, draw the part of the screen that fits
@@ -29,13 +28,16 @@ struct HostOptions {
 int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body,
               const std::vector<std::string>& warnings = {}, HostOptions options = {});
 
+// Whether text of a width printed on a console row stands where the screen
+// shows it (a terminal may be smaller than the console).
+using SeenOnScreen = std::function<bool(int row, std::size_t width)>;
+
 // The failure report on the console, starting on a new line; with waitForKey
 // (keyboard and screen both a terminal) then a request for a key, the keys
-// typed before it dropped, and a wait for a fresh one. On a terminal too
-// small to show the report where it stands (terminal: the one drawn on, or
-// null), no wait: false, and the report is for standard error once the
-// terminal is given back.
+// typed before it dropped, and a wait for a fresh one. On a screen too small
+// to show the report where it stands (seen; none: all is seen), no wait:
+// false, and the report is for standard error once the screen is given back.
 bool ShowFailureReport(TextConsole& console, const RunFailure& failure, std::string_view programName,
-                       bool waitForKey, const TerminalDevice* terminal = nullptr);
+                       bool waitForKey, const SeenOnScreen& seen = {});
 
 }  // namespace zolma

@@ -1,0 +1,34 @@
+// What a program's start needs of its platform: the device for standard
+// input and output, and lines on standard error. host/posix/host_start.cpp
+// and host/windows/host_start.cpp each give it; the build takes one.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "console/console_device.hpp"
+#include "host/host_program.hpp"
+
+namespace zolma {
+
+struct HostStart {
+  std::unique_ptr<ConsoleDevice> device;
+  bool screen = false;    // the device draws the screen (a terminal, a console); else plain lines
+  bool keyboard = false;  // keys come from a terminal or console, where a person can answer
+  bool utf8 = false;      // how text goes to standard error
+  std::function<void()> flushLines;  // writes out the plain lines not yet written
+  // Whether text of that width printed on that console row stands where the
+  // screen shows it (a terminal may be smaller than the console).
+  SeenOnScreen seen;  // none: all is seen
+};
+
+// Sets the process up for a run (signals, standard descriptors) and makes
+// the device: a screen when standard output is a terminal or console, plain
+// lines otherwise.
+HostStart StartOnHost(const HostOptions& options);
+
+// One line on standard error, its CP437 bytes as the host shows them.
+void WriteErrorLine(const std::string& text, bool utf8);
+
+}  // namespace zolma

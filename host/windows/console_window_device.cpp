@@ -1,0 +1,356 @@
+#include "host/windows/console_window_device.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "console/text_console.hpp"
+#include "host/windows/console_translation.hpp"
+#include "host/windows/program_end.hpp"
+
+namespace zolma {
+namespace {
+
+constexpr int kNoBreak = -1;
+constexpr WORD kClearAttribute = kStartAttribute;
+constexpr DWORD kUnderlineCursor = 15;  // percent of the cell, as the PC's two-line cursor
+constexpr DWORD kHalfBlockCursor = 50;  // insert mode
+constexpr DWORD kEventsPerRead = 64;
+
+// What the control handler needs to give the console back; it runs on a
+// thread of its own, so the drawing and the giving back take turns.
+struct GiveBack {
+  std::mutex lock;
+  bool active = false;
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  bool inputIsConsole = false;
+  DWORD inputMode = 0;
+  CONSOLE_CURSOR_INFO cursor{};
+  WORD attributes = kStartAttribute;
+  // Where the console's cursor goes at the end, and whether a line end
+  // follows so that the shell's prompt starts on a line of its own.
+  COORD end{};
+  bool lineEnd = false;
+  HANDLE breakEvent = nullptr;
+  std::atomic<int> pendingBreak{kNoBreak};
+};
+GiveBack gGiveBack;
+
+// With the lock held.
+void GiveBackConsole() {
+  if (!gGiveBack.active) return;
+  gGiveBack.active = false;
+  HANDLE output = gGiveBack.output;
+  SetConsoleTextAttribute(output, gGiveBack.attributes);
+  SetConsoleCursorPosition(output, gGiveBack.end);
+  if (gGiveBack.lineEnd) {
+    DWORD written = 0;
+    WriteConsoleW(output, L"\r\n", 2, &written, nullptr);
+  }
+  SetConsoleCursorInfo(output, &gGiveBack.cursor);
+  if (gGiveBack.inputIsConsole) SetConsoleMode(gGiveBack.input, gGiveBack.inputMode);
+}
+
+BOOL WINAPI OnControl(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      // Consoles that keep Ctrl+C for themselves send it this way; it is
+      // the same key as a Ctrl+C typed.
+      gGiveBack.pendingBreak = 3;
+      SetEvent(gGiveBack.breakEvent);
+      return TRUE;
+    case CTRL_BREAK_EVENT:
+      gGiveBack.pendingBreak = Key::kCtrlBreak;
+      SetEvent(gGiveBack.breakEvent);
+      return TRUE;
+    default: {
+      // The console window closed, or the session ends: the program ends
+      // once this returns. A file being replaced is finished first.
+      WaitForWorkThatMustFinish();
+      std::lock_guard<std::mutex> guard(gGiveBack.lock);
+      GiveBackConsole();
+      return FALSE;
+    }
+  }
+}
+
+bool operator!=(COORD a, COORD b) { return a.X != b.X || a.Y != b.Y; }
+
+CHAR_INFO CellOf(const Cell& cell) {
+  CHAR_INFO info{};
+  info.Char.UnicodeChar = static_cast<WCHAR>(ConsoleGlyph(cell.character));
+  info.Attributes = ConsoleAttribute(cell.attribute);
+  return info;
+}
+
+void ClearWindow(HANDLE output, const SMALL_RECT& window) {
+  const DWORD width = static_cast<DWORD>(window.Right - window.Left + 1);
+  for (SHORT y = window.Top; y <= window.Bottom; ++y) {
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(output, L' ', width, COORD{window.Left, y}, &done);
+    FillConsoleOutputAttribute(output, kClearAttribute, width, COORD{window.Left, y}, &done);
+  }
+}
+
+}  // namespace
+
+ConsoleWindowDevice::ConsoleWindowDevice(HANDLE input, HANDLE output, bool drawWhatFits)
+    : input_(input), output_(output), drawWhatFits_(drawWhatFits) {
+  DWORD mode = 0;
+  inputIsConsole_ = GetConsoleMode(input, &mode) != 0;
+  if (!inputIsConsole_) byteKeys_ = std::make_unique<HandleKeys>(input);
+  {
+    std::lock_guard<std::mutex> guard(gGiveBack.lock);
+    gGiveBack.input = input;
+    gGiveBack.output = output;
+    gGiveBack.inputIsConsole = inputIsConsole_;
+    gGiveBack.inputMode = mode;
+    if (!GetConsoleCursorInfo(output, &gGiveBack.cursor)) gGiveBack.cursor = CONSOLE_CURSOR_INFO{25, TRUE};
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(output, &info)) {
+      gGiveBack.attributes = info.wAttributes;
+      gGiveBack.end = info.dwCursorPosition;
+    }
+    gGiveBack.lineEnd = false;
+    gGiveBack.pendingBreak = kNoBreak;
+    if (gGiveBack.breakEvent == nullptr) gGiveBack.breakEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    gGiveBack.active = true;
+  }
+  cursorSize_ = gGiveBack.cursor.dwSize;
+  SetConsoleCtrlHandler(OnControl, TRUE);
+  // Keys one by one, unechoed, Ctrl+C as a key, and word of size changes.
+  // Quick edit and insert mode are left as the user set them.
+  if (inputIsConsole_) SetConsoleMode(input, ENABLE_WINDOW_INPUT);
+}
+
+ConsoleWindowDevice::~ConsoleWindowDevice() { Restore(); }
+
+void ConsoleWindowDevice::Restore() {
+  {
+    std::lock_guard<std::mutex> guard(gGiveBack.lock);
+    if (!gGiveBack.active) return;
+    GiveBackConsole();
+  }
+  SetConsoleCtrlHandler(OnControl, FALSE);
+}
+
+void ConsoleWindowDevice::Draw() {
+  std::lock_guard<std::mutex> guard(gGiveBack.lock);
+  if (!gGiveBack.active || !screen_) return;
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
+  const SMALL_RECT& window = info.srWindow;
+  const COORD origin{window.Left, window.Top};
+  const bool full = !shown_ || noticeShown_ || origin != shownOrigin_;
+  if (full) ClearWindow(output_, window);
+
+  // The changed cells' bounding box goes out in one call.
+  int top = kScreenRows + 1, bottom = 0, left = kScreenColumns + 1, right = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (!full && shown_->At(row, column) == screen_->At(row, column)) continue;
+      top = std::min(top, row);
+      bottom = std::max(bottom, row);
+      left = std::min(left, column);
+      right = std::max(right, column);
+    }
+  }
+  if (bottom > 0) {
+    const int width = right - left + 1;
+    const int height = bottom - top + 1;
+    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width * height));
+    for (int row = top; row <= bottom; ++row) {
+      for (int column = left; column <= right; ++column) {
+        cells[static_cast<std::size_t>((row - top) * width + (column - left))] = CellOf(screen_->At(row, column));
+      }
+    }
+    SMALL_RECT region{static_cast<SHORT>(origin.X + left - 1), static_cast<SHORT>(origin.Y + top - 1),
+                      static_cast<SHORT>(origin.X + right - 1), static_cast<SHORT>(origin.Y + bottom - 1)};
+    WriteConsoleOutputW(output_, cells.data(), COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
+                        COORD{0, 0}, &region);
+  }
+
+  const COORD place{static_cast<SHORT>(origin.X + cursor_.column - 1), static_cast<SHORT>(origin.Y + cursor_.row - 1)};
+  if (cursor_.shape == CursorShape::kHidden) {
+    if (cursorVisible_ != 0) {
+      const CONSOLE_CURSOR_INFO hidden{cursorSize_, FALSE};
+      SetConsoleCursorInfo(output_, &hidden);
+      cursorVisible_ = 0;
+    }
+  } else {
+    SetConsoleCursorPosition(output_, place);
+    const DWORD size = cursor_.shape == CursorShape::kUnderline ? kUnderlineCursor : kHalfBlockCursor;
+    if (cursorVisible_ != 1 || cursorSize_ != size) {
+      const CONSOLE_CURSOR_INFO shownInfo{size, TRUE};
+      SetConsoleCursorInfo(output_, &shownInfo);
+      cursorVisible_ = 1;
+      cursorSize_ = size;
+    }
+  }
+  shown_ = screen_;
+  shownCursor_ = cursor_;
+  shownOrigin_ = origin;
+  noticeShown_ = false;
+  gGiveBack.end = place;
+  gGiveBack.lineEnd = cursor_.column > 1;
+}
+
+void ConsoleWindowDevice::EnsureRoom() {
+  if (drawWhatFits_) return;
+  int noticeColumns = -1;
+  int noticeRows = -1;
+  for (;;) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(output_, &info)) return;
+    const SMALL_RECT& window = info.srWindow;
+    const int columns = window.Right - window.Left + 1;
+    const int rows = window.Bottom - window.Top + 1;
+    if (columns >= kScreenColumns && rows >= kScreenRows) return;
+    if (columns != noticeColumns || rows != noticeRows) {
+      noticeColumns = columns;
+      noticeRows = rows;
+      const std::string text = "Please enlarge the console window to at least 80 x 25 (now " +
+                               std::to_string(columns) + " x " + std::to_string(rows) + ")";
+      const std::wstring wide(text.begin(), text.end());
+      std::lock_guard<std::mutex> guard(gGiveBack.lock);
+      if (!gGiveBack.active) return;
+      ClearWindow(output_, window);
+      DWORD done = 0;
+      WriteConsoleOutputCharacterW(output_, wide.data(), static_cast<DWORD>(wide.size()),
+                                   COORD{window.Left, window.Top}, &done);
+      const CONSOLE_CURSOR_INFO hidden{cursorSize_, FALSE};
+      SetConsoleCursorInfo(output_, &hidden);
+      cursorVisible_ = 0;
+      noticeShown_ = true;
+      gGiveBack.end = COORD{window.Left, static_cast<SHORT>(std::min<int>(window.Top + 1, window.Bottom))};
+      gGiveBack.lineEnd = false;
+    }
+    // Keys typed meanwhile wait for the program; Ctrl+C, Ctrl+Break and the
+    // end of input still end it.
+    Poll(INFINITE);
+    for (const Key& key : keys_) {
+      if (key == Key::Ctrl('c') || key == Key{Key::kCtrlBreak}) throw BreakRequested{};
+    }
+    if (ended_) throw BreakRequested{};
+    resized_ = false;
+  }
+}
+
+void ConsoleWindowDevice::TakeBreaks() {
+  const int pending = gGiveBack.pendingBreak.exchange(kNoBreak);
+  if (pending != kNoBreak) keys_.push_back(Key{pending});
+}
+
+void ConsoleWindowDevice::TakeEvent(const INPUT_RECORD& record) {
+  if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+    resized_ = true;
+    return;
+  }
+  if (record.EventType != KEY_EVENT) return;
+  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  const std::optional<KeyEvent> event = KeyOfConsolePress(ConsoleKeyPress{
+      key.bKeyDown != 0, key.wVirtualKeyCode, static_cast<char16_t>(key.uChar.UnicodeChar),
+      key.dwControlKeyState});
+  if (!event) return;
+  if (event->beep) {
+    Beep();
+    return;
+  }
+  for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) keys_.push_back(event->key);
+}
+
+void ConsoleWindowDevice::Poll(DWORD timeoutMilliseconds) {
+  TakeBreaks();
+  if (byteKeys_) {
+    byteKeys_->Poll(timeoutMilliseconds);
+    for (const KeyEvent& event : byteKeys_->events()) {
+      if (event.beep) {
+        Beep();
+      } else {
+        keys_.push_back(event.key);
+      }
+    }
+    byteKeys_->events().clear();
+    ended_ = byteKeys_->ended();
+    TakeBreaks();
+    return;
+  }
+  HANDLE waitFor[2] = {input_, gGiveBack.breakEvent};
+  const DWORD woke = WaitForMultipleObjects(2, waitFor, FALSE, timeoutMilliseconds);
+  if (woke == WAIT_FAILED) {
+    ended_ = true;
+    return;
+  }
+  if (woke == WAIT_OBJECT_0) {
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(input_, &waiting)) {
+      ended_ = true;  // the console is gone
+      return;
+    }
+    if (waiting > 0) {
+      INPUT_RECORD records[kEventsPerRead];
+      DWORD got = 0;
+      if (!ReadConsoleInputW(input_, records, std::min(waiting, kEventsPerRead), &got)) {
+        ended_ = true;
+        return;
+      }
+      for (DWORD i = 0; i < got; ++i) TakeEvent(records[i]);
+    }
+  }
+  TakeBreaks();
+}
+
+void ConsoleWindowDevice::Show(const Screen& screen, const CursorView& cursor) {
+  screen_ = screen;
+  cursor_ = cursor;
+  if (resized_) {
+    resized_ = false;
+    shown_.reset();
+  }
+  EnsureRoom();
+  Draw();
+}
+
+std::optional<Key> ConsoleWindowDevice::ReadKey() {
+  for (;;) {
+    if (!keys_.empty()) {
+      const Key key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    if (ended_) return std::nullopt;
+    if (resized_) {
+      // The console may have moved or rewrapped what it showed: all again.
+      resized_ = false;
+      shown_.reset();
+      if (screen_) {
+        EnsureRoom();
+        Draw();
+      }
+    }
+    Poll(INFINITE);
+  }
+}
+
+bool ConsoleWindowDevice::KeyWaiting() {
+  if (keys_.empty() && !ended_) Poll(0);
+  return !keys_.empty() || ended_;
+}
+
+void ConsoleWindowDevice::DropTypedKeys() {
+  if (inputIsConsole_) FlushConsoleInputBuffer(input_);
+  if (byteKeys_) byteKeys_->Clear();
+  gGiveBack.pendingBreak = kNoBreak;
+  keys_.clear();
+}
+
+// The system's simple beep: a BEL written to the console would go through
+// its text output, which some consoles show as a character at the cursor.
+void ConsoleWindowDevice::Beep() { MessageBeep(0xFFFFFFFF); }
+
+void ConsoleWindowDevice::Wait(std::chrono::microseconds duration) { std::this_thread::sleep_for(duration); }
+
+}  // namespace zolma
