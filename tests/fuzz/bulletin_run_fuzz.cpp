@@ -318,6 +318,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto catalogueKind = input.ConsumeIntegralInRange<int>(0, kKinds + 2);
   const FolderChoice& folder = kFolders[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kFolders) - 1)];
   const BulletinChoice& bulletin = kBulletins[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kBulletins) - 1)];
+  // Now and then a command line without the bulletin's name, which ends the
+  // run with the usage screen or the missing-name message, writing nothing.
+  const int form = input.ConsumeIntegralInRange(0, 7);
   const std::string catalogue = input.ConsumeRandomLengthString(kMostCatalogueBytes);
 
   // The catalogue: kinds past the last are a file under another spelling
@@ -445,6 +448,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expected += line + "\r\n";
     }
   }
+  std::string commandText = std::string(folder.word) + " " + bulletinWord;
+  if (form >= 5) {
+    commandText = form == 5 ? "" : form == 6 ? folder.word : std::string(folder.word) + "   ";
+    failure.reset();
+    read.clear();
+  }
   const WriteTarget target = TargetOf(bulletinWord);
   if (!failure) {
     // Never over a file the run reads, whatever name leads to it.
@@ -452,7 +461,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (SameFile(file, target.path)) failure = "Path/File access error";
     }
   }
-  if (!failure) failure = target.failure;
+  if (!failure && form < 5) failure = target.failure;
   const std::map<std::string, std::string> before = Snapshot();
 
   QuietDevice device;
@@ -460,7 +469,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<std::string> reported;
   std::vector<std::string> warnings;
   try {
-    Check(zolma::BulletinRun(console, std::string(folder.word) + " " + bulletinWord, &warnings).Run() == 0);
+    Check(zolma::BulletinRun(console, commandText, &warnings).Run() == 0);
   } catch (const zolma::RunFailure& error) {
     reported = error.message();
   }
@@ -478,7 +487,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Nothing changed but the bulletin, where its name leads; no temporary
   // file is left behind, and a link stays a link.
   std::map<std::string, std::string> after = Snapshot();
-  if (!failure) {
+  if (!failure && form < 5) {
     const std::string written = fs::absolute(target.path).lexically_normal().lexically_relative(fs::current_path()).string();
     auto entry = after.find(written);
     Check(entry != after.end());

@@ -8,9 +8,13 @@
 // watch on the folders sees every file closed after writing). A name whose
 // folder is missing is "Path not found". No temporary file is left behind.
 //
+// The same holds for CopyFile, which makes the backup, with its DOS error
+// numbers (5, 3) for the two failures, and the copy keeps the source's time.
+//
 // The input: from the end, the kind of the final object, up to three links
 // before it (each absolute or relative, each in one of two folders), the
-// spelling of the name, the old file's permission bits; the rest is the bytes.
+// spelling of the name, whether the bytes are written or copied, the old
+// file's permission bits; the rest is the bytes.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -29,6 +33,7 @@
 #include <vector>
 
 #include "files/dos_files.hpp"
+#include "files/file_helpers.hpp"
 #include "files/run_failure.hpp"
 #include "fuzz_support.hpp"
 
@@ -124,7 +129,7 @@ class WriteWatch {
 };
 
 bool Leftovers() {
-  for (const char* folder : kFolders) {
+  for (const char* folder : {".", "gen", "elsewhere"}) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
       if (entry.path().filename().string()[0] == '.') return true;
@@ -150,6 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int links = input.ConsumeIntegralInRange(0, 3);
   const auto placement = input.ConsumeIntegral<std::uint8_t>();
   const bool upperCase = input.ConsumeBool();
+  // The bytes written by ReplaceFile (the save, the bulletin) or copied from
+  // another file by CopyFile (the backup).
+  const bool copy = input.ConsumeBool();
   const auto mode = static_cast<mode_t>(input.ConsumeIntegralInRange(0, 0777));
   const std::string bytes = input.ConsumeRemainingBytesAsString();
 
@@ -196,13 +204,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
 
+  const std::string source = "source.cfg";
+  if (copy) {
+    zolma::fuzz::WriteWholeFile(source, bytes);
+    zolma::fuzz::MarkAsOld(source);
+  }
+
   WriteWatch watch;
   for (const char* folder : kFolders) watch.Watch(folder);
   std::optional<std::string> reported;
-  try {
-    zolma::ReplaceFile(name, bytes, "WriteBulletin");
-  } catch (const zolma::RunFailure& error) {
-    reported = error.message();
+  if (copy) {
+    // CopyFile answers with the DOS error number instead of a failure.
+    int code = 0;
+    const int result = zolma::CopyFile(source, name, code);
+    Check(result == code);
+    if (result == 5) reported = kAccessError;
+    if (result == 3) reported = kPathNotFound;
+    Check(result == 0 || reported);
+  } else {
+    try {
+      zolma::ReplaceFile(name, bytes, "WriteBulletin");
+    } catch (const zolma::RunFailure& error) {
+      reported = error.message();
+    }
   }
   Check(reported == failure);
 
@@ -224,6 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(exists && S_ISREG(after.st_mode));
     Check(zolma::fuzz::ReadWholeFile(finalPath) == bytes);
     if (existed) Check((after.st_mode & 07777) == (before.st_mode & 07777));
+    // A copy keeps the time of what it copies.
+    if (copy) Check(after.st_mtim.tv_sec == 946684800 && after.st_mtim.tv_nsec == 0);
   }
   Check(!Leftovers());
   return 0;
