@@ -227,7 +227,7 @@ bool TermErasesInColour(const char* term) {
   const std::string_view name(term);
   static constexpr std::string_view kErasing[] = {
       "xterm", "linux", "rxvt", "vte", "gnome", "konsole", "putty", "st", "alacritty",
-      "foot", "kitty", "xterm-kitty", "wezterm", "contour", "mintty", "iterm", "ms-terminal"};
+      "foot", "kitty", "wezterm", "contour", "mintty", "iterm"};
   for (const std::string_view known : kErasing) {
     if (name == known || (name.size() > known.size() && name.substr(0, known.size()) == known &&
                           name[known.size()] == '-')) {
@@ -724,7 +724,9 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
     int top = 0;
     int bottom = 0;
     int shift = 0;
-    if (whole && FindScroll(screen, have, top, bottom, shift)) {
+    // Scrolling a band (margins and SU) is left to the terminals known to
+    // erase in colour too: the others may be older than the sequences.
+    if (whole && look_.erase && FindScroll(screen, have, top, bottom, shift)) {
       Drawing scrolled = drawing;
       Rows moved = have;
       Scroll(scrolled, top, bottom, shift, screen, moved);

@@ -26,7 +26,7 @@ struct TerminalLook {
 // Whether the terminal named by TERM is known to erase in the background
 // colour set: the xterm family and the emulators built on it, the Linux
 // console and rxvt do; screen, tmux, the VT terminals and names not known do
-// not, and are drawn without erasing.
+// not, and are drawn without erasing or scrolling.
 bool TermErasesInColour(const char* term);
 
 struct TerminalOptions {

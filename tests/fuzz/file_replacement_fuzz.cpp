@@ -158,6 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The bytes written by ReplaceFile (the save, the bulletin) or copied from
   // another file by CopyFile (the backup).
   const bool copy = input.ConsumeBool();
+  // Now and then a folder or a pipe takes the target's place while the new
+  // file is written, just before it would be renamed there.
+  const int swap = input.ConsumeIntegralInRange(0, 7);
   const auto mode = static_cast<mode_t>(input.ConsumeIntegralInRange(0, 0777));
   const std::string bytes = input.ConsumeRemainingBytesAsString();
 
@@ -210,6 +213,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zolma::fuzz::MarkAsOld(source);
   }
 
+  const bool swapped = !failure && swap >= 6;
+  if (swapped) {
+    failure = kAccessError;
+    zolma::BeforeRenameForTests([&] {
+      fs::remove(finalPath);
+      if (swap == 6) {
+        Check(mkdir(finalPath.c_str(), 0755) == 0);
+      } else {
+        Check(mkfifo(finalPath.c_str(), 0644) == 0);
+      }
+    });
+  }
+
   WriteWatch watch;
   for (const char* folder : kFolders) watch.Watch(folder);
   std::optional<std::string> reported;
@@ -228,13 +244,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       reported = error.message();
     }
   }
+  zolma::BeforeRenameForTests({});
   Check(reported == failure);
 
   // Every link is still a link, to what it led to before.
   for (int i = 0; i < links; ++i) Check(fs::is_symlink(chain[static_cast<std::size_t>(i)]));
   struct stat after;
   const bool exists = lstat(finalPath.c_str(), &after) == 0;
-  if (failure) {
+  if (swapped) {
+    // What took the target's place is left there.
+    Check(exists && (swap == 6 ? S_ISDIR(after.st_mode) : S_ISFIFO(after.st_mode)));
+  } else if (failure) {
     // Refused: the object is as it was, and nothing under the name was
     // opened for writing.
     Check(exists == existed);

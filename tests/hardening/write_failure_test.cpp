@@ -118,12 +118,16 @@ std::string Lines(int count, std::string_view what) {
   return bytes;
 }
 
+// A file goes out in one write: the n-th place to fail at is a disk that
+// fills up after n - 1 pieces of 4 KiB of it.
+long long DiskPlace(int n) { return (n - 1) * 4096LL; }
+
 bool ReplaceAttempt(int n) {
   TempFolder folder;
   const std::string old = "old catalogue\r\n";
   const std::string fresh = Lines(3000, "line");
   WriteFileBytes("zolma.cfg", old);
-  FailNthWriteForTests(n);
+  DiskFullAfterBytesForTests(DiskPlace(n));
   const std::string message = FailureOf([&] { ReplaceFile("zolma.cfg", fresh, "test"); });
   EXPECT_EQ(FolderNames(), Names{"zolma.cfg"});
   if (message.empty()) {
@@ -142,7 +146,7 @@ bool DoorTableAttempt(int n) {
   DoorTable table;
   LoadDoorTable(table);
   table[1].description = "deleted";
-  FailNthWriteForTests(n);
+  DiskFullAfterBytesForTests(DiskPlace(n));
   const std::string message = FailureOf([&] { SaveDoorTable(table); });
   EXPECT_EQ(FolderNames(), Names{"zolma.cfg"});
   if (message.empty()) {
@@ -244,8 +248,8 @@ bool OlderLayoutAttempt(int n, int& backupFailures, int& conversionFailures) {
   return true;
 }
 
-// A board of many doors, some with usage files, so that the bulletin takes
-// several pieces to write.
+// A board of many doors, some with usage files, so that the disk can fill up
+// at several places of the bulletin.
 void MakeBoard(int doors) {
   std::string catalogue;
   for (int n = 1; n <= doors; ++n) catalogue += testing::CatalogueText(testing::SampleDoor(n));
@@ -280,7 +284,7 @@ bool BulletinAttempt(int n, bool oldBulletin) {
   ScriptedDevice device;
   TextConsole console(device);
   BulletinRun run(console, "PPE BLT");
-  FailNthWriteForTests(n);
+  DiskFullAfterBytesForTests(DiskPlace(n));
   try {
     EXPECT_EQ(run.Run(), 0);
   } catch (const RunFailure& failure) {
@@ -318,6 +322,7 @@ TEST(WriteFailure, EveryWriteFailingInTurn) {
       SCOPED_TRACE("write " + std::to_string(n));
       const bool through = writing.attempt(n);
       FailNthWriteForTests(0);
+      DiskFullAfterBytesForTests(-1);
       if (through) break;
     }
     EXPECT_LT(n, kWriteLimit) << "the writes never got through";
