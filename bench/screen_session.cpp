@@ -596,7 +596,10 @@ class BoundEncoder {
 // read from the master side.
 class CursesReplay {
  public:
-  CursesReplay() {
+  // kindToBlanks: each blank given the colours of the cell before it (its
+  // foreground and blink are never seen), so that ncurses sends no colour
+  // for it; otherwise the cells as the editor has them.
+  explicit CursesReplay(bool kindToBlanks) : kindToBlanks_(kindToBlanks) {
     winsize size{};
     size.ws_row = kScreenRows;
     size.ws_col = kScreenColumns;
@@ -634,7 +637,9 @@ class CursesReplay {
         // A blank's foreground and blink are never seen: ncurses is given
         // each blank in the colours of the cell before it where the
         // background is the same, so that it sends no colour for it.
-        if (cell.character == ' ' && Background(before) == Background(cell.attribute)) cell.attribute = before;
+        if (kindToBlanks_ && cell.character == ' ' && Background(before) == Background(cell.attribute)) {
+          cell.attribute = before;
+        }
         before = cell.attribute;
         cchar_t shown;
         const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(cell.character)), 0};
@@ -675,6 +680,7 @@ class CursesReplay {
     return bytes;
   }
 
+  bool kindToBlanks_;
   int master_ = -1;
   int slave_ = -1;
   FILE* out_ = nullptr;
@@ -753,10 +759,11 @@ int main(int argc, char** argv) {
   console.Show();  // as the program's host does at its end
   if (device.KeysLeft() != 0) Die("the editor ended before the script did");
 
-  Stream ours("ours"), curses("ncurses"), bound("bound"), boundErasing("bound with erasing");
+  Stream ours("ours"), curses("ncurses"), cursesAsShown("ncurses as shown"), bound("bound"),
+      boundErasing("bound with erasing");
   FrameRenderer renderer(TerminalLook{true, true, true});
   BoundEncoder plainEncoder(false), erasingEncoder(true);
-  CursesReplay replay;
+  CursesReplay replay(true);
   std::array<int, kPhaseCount> frames{};
   std::array<int, kPhaseCount> keys{};
   for (const ScriptKey& key : script) ++keys[key.phase];
@@ -784,6 +791,15 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // ncurses once more with the cells as the editor has them (one terminal
+  // screen at a time: ncurses draws on one).
+  {
+    CursesReplay asShown(false);
+    for (std::size_t i = 0; i < device.frames.size(); ++i) {
+      cursesAsShown.Take(asShown.Frame(device.frames[i].screen, device.frames[i].cursor), device.frames[i], i);
+    }
+  }
+  std::printf("ncurses_as_shown %zu\n", cursesAsShown.total);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("phase frames keys ours ncurses bound bound_erasing\n");
   for (int phase = 0; phase < kPhaseCount; ++phase) {

@@ -470,6 +470,32 @@ bool CanOpenForReading(std::string_view dosName) {
   return fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+namespace {
+
+// Whether the file at path holds what the open file holds (size bytes, read
+// from its start); false on any failure to tell.
+bool HoldsTheSameBytes(int descriptor, const std::string& path, off_t size) {
+  Descriptor other(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (other.get() < 0) return false;
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string mine(kPiece, '\0');
+  std::string theirs(kPiece, '\0');
+  off_t left = size;
+  while (left > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<off_t>(left, static_cast<off_t>(kPiece)));
+    if (ReadFull(descriptor, mine.data(), want) != static_cast<ssize_t>(want) ||
+        ReadFull(other.get(), theirs.data(), want) != static_cast<ssize_t>(want) ||
+        std::memcmp(mine.data(), theirs.data(), want) != 0) {
+      return false;
+    }
+    left -= static_cast<off_t>(want);
+  }
+  char extra;
+  return ReadFull(other.get(), &extra, 1) == 0;
+}
+
+}  // namespace
+
 int CopyFileKeepingTime(std::string_view source, std::string_view destination, std::size_t bufferSize) {
   if (BadName(source) || BadName(destination)) return 2;
   std::string from = HostPath(source);
@@ -486,6 +512,14 @@ int CopyFileKeepingTime(std::string_view source, std::string_view destination, s
   // DOS refused this as a sharing violation, the source being open denying writes.
   if (target.exists && target.status.st_dev == sourceStatus.st_dev && target.status.st_ino == sourceStatus.st_ino) {
     return 32;
+  }
+  // A copy that stands there already (the same bytes and time, as after a
+  // session that saved nothing) is left as it is: no new file, no flush.
+  if (target.exists && target.status.st_size == sourceStatus.st_size &&
+      target.status.st_mtim.tv_sec == sourceStatus.st_mtim.tv_sec &&
+      target.status.st_mtim.tv_nsec == sourceStatus.st_mtim.tv_nsec) {
+    if (HoldsTheSameBytes(input.get(), target.path, sourceStatus.st_size)) return 0;
+    if (lseek(input.get(), 0, SEEK_SET) != 0) return DosErrorNumber(errno);
   }
   // The copy is made beside the old backup and takes its place only when
   // whole, so that a copy that fails or is cut short leaves the old one.
