@@ -416,6 +416,14 @@ void FrameRenderer::Erase(Drawing& drawing, const char* sequence) const {
   drawing.bytes += sequence;
 }
 
+// EL where the row's erased end is the background beyond the screen (or the
+// terminal is no wider than the drawing), otherwise ECH to the last column:
+// on a wider terminal EL would paint past it.
+std::string FrameRenderer::EraseToEnd(int column, int background) const {
+  if (background == outside_ || areaColumns_ < kScreenColumns) return kEraseToEnd;
+  return CursorMove(kScreenColumns - column + 1, 'X');
+}
+
 // Cells that look right already cost less written again, in the colours
 // set, than a move over them: a short gap on the row is written.
 void FrameRenderer::FillGap(Drawing& drawing, int row, int column, const Screen& want, Row* have) const {
@@ -444,7 +452,7 @@ void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& wa
     if (column == eraseAt) {
       MoveTo(drawing, row, column);
       SetBackground(drawing, Background(cell), cell.attribute);
-      Erase(drawing, kEraseToEnd);
+      Erase(drawing, EraseToEnd(column, Background(cell)).c_str());
       // Terminals erase in the colours set, without blink.
       const Cell erased{' ', static_cast<std::uint8_t>(drawing.pen.attribute & 0x7F)};
       for (int c = column; c <= areaColumns_; ++c) have[c - 1] = erased;
@@ -468,11 +476,12 @@ void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& wa
       const std::size_t writeBytes = colourBytes + static_cast<std::size_t>(lastChanged - column + 1);
       const std::size_t count = static_cast<std::size_t>(end - column);
       // After ECH the cursor stays put: the next cell costs a move.
-      const std::size_t eraseBytes = colourBytes + (toEnd ? 3 : 3 + std::to_string(count).size() + 4);
+      const std::string erase = toEnd ? EraseToEnd(column, background) : "\x1b[" + std::to_string(count) + "X";
+      const std::size_t eraseBytes = colourBytes + erase.size() + (toEnd ? 0 : 4);
       if (eraseBytes < writeBytes) {
         MoveTo(drawing, row, column);
         SetBackground(drawing, background, cell.attribute);
-        Erase(drawing, toEnd ? kEraseToEnd : ("\x1b[" + std::to_string(count) + "X").c_str());
+        Erase(drawing, erase.c_str());
         const Cell erased{' ', static_cast<std::uint8_t>(drawing.pen.attribute & 0x7F)};
         for (int c = column; c < end; ++c) have[c - 1] = erased;
         column = end - 1;
@@ -599,8 +608,11 @@ FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Sc
         if (cell.character == ' ') ++(isRight ? rightBlank : wantedBlank)[Background(cell)];
       }
       for (int b = 0; b < 8; ++b) gainBelow[b] += wantedBlank[b] - 2 * (right - rightBlank[b]);
-      const int gain = gainBelow[Background(Cell{' ', eraseAttribute[from - 1]})];
-      if (changed[from - 1] && gain >= kShortestErasedRun) tries.emplace_back(gain, from);
+      const int background = Background(Cell{' ', eraseAttribute[from - 1]});
+      const int gain = gainBelow[background];
+      // Erasing below reaches past the screen on a larger terminal: only in
+      // the background that stands there already.
+      if (changed[from - 1] && gain >= kShortestErasedRun && background == outside_) tries.emplace_back(gain, from);
     }
     std::sort(tries.begin(), tries.end(), std::greater<>());
     if (tries.size() > kErasesTried) tries.resize(kErasesTried);
@@ -647,6 +659,9 @@ bool FrameRenderer::FindScroll(const Screen& screen, const Rows& have, int& top,
 
 void FrameRenderer::Scroll(Drawing& drawing, int top, int bottom, int shift, const Screen& screen,
                            Rows& have) const {
+  // The rows scrolled in are as wide as the terminal: they come in the
+  // background that stands beyond the screen.
+  if (outside_ >= 0) SetBackground(drawing, outside_, static_cast<std::uint8_t>(outside_ << 4 | 7));
   BeginStretch(drawing);
   // The margins set, the band scrolled up, the margins reset; setting them
   // puts the cursor home.
@@ -709,13 +724,16 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
   if (full && !look_.erase) {
     // The terminal may be larger than the screen and hold anything: it is
     // cleared in its own colours, and every cell is drawn.
+    outside_ = -1;
     drawing.bytes += "\x1b[0m";
     Erase(drawing, kEraseScreen);
     drawing.pen.attribute = -1;
     DrawRows(drawing, screen, have, 1, std::string::npos);
   } else if (full) {
-    // From a cleared terminal: erased in the colours of the commonest blank.
+    // From a cleared terminal: erased in the colours of the commonest blank,
+    // which then stand beyond the screen on a larger terminal.
     EraseBelow(drawing, 1, CommonestBlankAttribute(screen, 1), have);
+    outside_ = Background(Cell{' ', static_cast<std::uint8_t>(drawing.pen.attribute)});
     DrawRows(drawing, screen, have, 1, std::string::npos);
   } else {
     // The changes drawn over what the terminal holds, or over the same after

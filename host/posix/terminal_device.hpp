@@ -120,6 +120,7 @@ class FrameRenderer {
   bool IsBlankOn(const Cell& cell, int background) const;
   std::size_t GlyphLength(std::uint8_t character) const;
   void FillGap(Drawing& drawing, int row, int column, const Screen& want, Row* have) const;
+  std::string EraseToEnd(int column, int background) const;
   // Draws row so that it shows the wanted cells over the ones it holds,
   // choosing by cost where (if at all) to erase to the end of the row.
   void DrawRow(Drawing& drawing, int row, const Screen& want, Row& have) const;
@@ -145,6 +146,9 @@ class FrameRenderer {
   CursorView shownCursor_;
   bool noticeShown_ = false;
   Pen pen_;
+  // The background beyond the screen on a larger terminal (that of the
+  // first frame's clear), -1 when not known.
+  int outside_ = -1;
   int shape_ = -1;    // the DECSCUSR number sent
   int visible_ = -1;  // the cursor shown (1) or hidden (0)
 };

@@ -8,8 +8,10 @@
 // watch on the folders sees every file closed after writing). A name whose
 // folder is missing is "Path not found". No temporary file is left behind.
 //
-// The same holds for CopyFile, which makes the backup, with its DOS error
-// numbers (5, 3) for the two failures, and the copy keeps the source's time.
+// A disk that fills up part way leaves the old file whole ("Disk full"), as
+// does a folder or pipe that takes the target's place just before the new
+// file would. The same holds for CopyFile, which makes the backup, with its
+// DOS error numbers (5, 3, 39), and the copy keeps the source's time.
 //
 // The input: from the end, the kind of the final object, up to three links
 // before it (each absolute or relative, each in one of two folders), the
@@ -45,6 +47,7 @@ using zolma::fuzz::Check;
 constexpr char kOldBytes[] = "the old file\r\n";
 constexpr char kAccessError[] = "Path/File access error";
 constexpr char kPathNotFound[] = "Path not found";
+constexpr char kDiskFull[] = "Disk full";
 
 // What the name finally leads to.
 enum class Final { kMissing, kFile, kReadOnlyFile, kFolder, kPipe, kSocket, kDevice, kMissingFolder, kLoop };
@@ -161,6 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Now and then a folder or a pipe takes the target's place while the new
   // file is written, just before it would be renamed there.
   const int swap = input.ConsumeIntegralInRange(0, 7);
+  // Now and then a disk that takes only so many more bytes.
+  const bool smallDisk = input.ConsumeIntegralInRange(0, 3) == 3;
+  const auto diskRoom = input.ConsumeIntegralInRange<long long>(0, 5000);
   const auto mode = static_cast<mode_t>(input.ConsumeIntegralInRange(0, 0777));
   const std::string bytes = input.ConsumeRemainingBytesAsString();
 
@@ -213,6 +219,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zolma::fuzz::MarkAsOld(source);
   }
 
+  const bool diskFull = !failure && smallDisk && static_cast<long long>(bytes.size()) > diskRoom;
+  if (diskFull) failure = kDiskFull;
+  if (smallDisk) zolma::DiskFullAfterBytesForTests(diskRoom);
   const bool swapped = !failure && swap >= 6;
   if (swapped) {
     failure = kAccessError;
@@ -236,6 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(result == code);
     if (result == 5) reported = kAccessError;
     if (result == 3) reported = kPathNotFound;
+    if (result == 39) reported = kDiskFull;
     Check(result == 0 || reported);
   } else {
     try {
@@ -245,6 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   zolma::BeforeRenameForTests({});
+  zolma::DiskFullAfterBytesForTests(-1);
   Check(reported == failure);
 
   // Every link is still a link, to what it led to before.

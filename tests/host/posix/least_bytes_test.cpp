@@ -133,6 +133,49 @@ TEST(LeastBytes, EachFrameTakesTheBytesItNeeds) {
   }
 }
 
+// On a terminal larger than the screen, what lies beyond it keeps the
+// colours of the first frame's clear, whatever the frames erase or scroll.
+TEST(LeastBytes, AWiderTerminalKeepsItsColoursBeyondTheScreen) {
+  const std::function<void(Screen&)> changes[] = {
+      [](Screen& s) {
+        for (int column = 20; column <= kScreenColumns; ++column) s.At(7, column) = Cell{' ', 0x1F};
+      },
+      [](Screen& s) {
+        for (int row = 10; row <= kScreenRows; ++row) {
+          for (int column = 1; column <= kScreenColumns; ++column) s.At(row, column) = Cell{' ', 0x4E};
+        }
+      },
+      [](Screen& s) {
+        const Screen old = s;
+        for (int row = 8; row <= 16; ++row) {
+          for (int column = 1; column <= kScreenColumns; ++column) s.At(row, column) = old.At(row + 6, column);
+        }
+        for (int row = 17; row <= 22; ++row) {
+          for (int column = 1; column <= kScreenColumns; ++column) s.At(row, column) = Cell{' ', 0x2A};
+        }
+      },
+  };
+  FrameRenderer renderer({true, true, true});
+  VtermScreen vt(30, 100);
+  vt.Feed(FrameRenderer::StartBytes());
+  Screen screen = Busy();
+  vt.Feed(renderer.Render(screen, CursorView{}));
+  for (const auto& change : changes) {
+    change(screen);
+    vt.Feed(renderer.Render(screen, CursorView{}));
+    for (int row = 1; row <= 30; ++row) {
+      for (int column = 1; column <= 100; ++column) {
+        if (row <= kScreenRows && column <= kScreenColumns) {
+          ASSERT_EQ(vt.Background(row, column), (screen.At(row, column).attribute >> 4) & 7) << row << "," << column;
+        } else {
+          ASSERT_EQ(vt.Background(row, column), 0) << row << "," << column;
+          ASSERT_EQ(vt.Character(row, column), U' ') << row << "," << column;
+        }
+      }
+    }
+  }
+}
+
 // A terminal that erases in its own colours is drawn without erasing: after
 // the clear of the first frame, no EL, ECH or ED, whatever the frames.
 TEST(LeastBytes, ATerminalWithoutColourEraseIsNeverErasedIn) {
