@@ -1,6 +1,8 @@
 // Makes a board folder for the benchmarks: a "zolma.cfg" of N 80-column doors
 // and a usage folder "PPE" holding a usage file for most doors (every tenth
-// door has none) and M other files, as a busy board's PPE folder has.
+// door has none) and M other files, as a busy board's PPE folder has. The
+// usage files are spelled as DOS writes them, in capitals ("001.LST"): the
+// name the door number gives ("001.lst") is not the one on disk.
 //
 //   make_board FOLDER DOORS OTHER_FILES
 #include <cstdio>
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
     catalogue += line + "\r\n";
     if (n % 10 != 0) {
       char name[32];
-      std::snprintf(name, sizeof name, n % 2 ? "%03ld.LST" : "%03ld.lst", n);
+      std::snprintf(name, sizeof name, "%03ld.LST", n);
       char item[64];
       std::snprintf(item, sizeof item, "%02ld-%02ld-26 %ld\r\n", n % 12 + 1, n % 28 + 1, n * 7 % 10000);
       WriteFile(usage / name, item);

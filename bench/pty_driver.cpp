@@ -10,6 +10,9 @@
 //   pty_driver page BARS PROGRAM    bytes sent while paging with Enter at every
 //                                   command bar until the BARS-th bar
 //   pty_driver type PROGRAM         bytes sent per character typed at the bar
+//   pty_driver keys KEYS PROGRAM    every byte sent while KEYS are typed one
+//                                   by one, each once the program has
+//                                   answered the one before ("\r" for Enter)
 //
 // Runs in the board folder. Prints "name value" lines. The pseudo-terminal
 // answers the programs' cursor position request as a UTF-8 terminal does.
@@ -35,7 +38,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kCommandBar = "Enter A)dd";
-constexpr std::string_view kFrameEnd = "\x1b[?2026l";
 // A program that has sent a whole frame and nothing more for this long is
 // waiting for a key.
 constexpr auto kQuiet = std::chrono::milliseconds(60);
@@ -112,15 +114,12 @@ class Session {
     return Clock::now() - start_;
   }
 
-  // Reads until a whole frame has come since the last key and then nothing
-  // for a while.
+  // Reads until a frame has come since the last key (a frame is one write)
+  // and then nothing for a while.
   void ReadUntilQuiet() {
     const auto giveUp = Clock::now() + kGiveUp;
     for (;;) {
-      if (!ReadSome(kQuiet) &&
-          std::string_view(bytes_).substr(sent_).find(kFrameEnd) != std::string_view::npos) {
-        return;
-      }
+      if (!ReadSome(kQuiet) && bytes_.size() > sent_) return;
       if (Clock::now() > giveUp) Die("the program stopped answering");
     }
   }
@@ -301,6 +300,24 @@ void Type(const char* program) {
   session.Finish();
 }
 
+// The whole stream of a session: from the start to the end of the program.
+void Keys(const char* program, std::string_view keys) {
+  Session session(program);
+  session.ReadUntilText(kCommandBar);
+  session.ReadUntilQuiet();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    std::string key(1, keys[i]);
+    if (keys[i] == '\\' && i + 1 < keys.size() && keys[i + 1] == 'r') {
+      key = "\r";
+      ++i;
+    }
+    session.Send(key);
+    if (i + 1 < keys.size()) session.ReadUntilQuiet();
+  }
+  session.Finish();
+  std::printf("session_bytes %zu\n", session.ByteCount());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -309,6 +326,8 @@ int main(int argc, char** argv) {
     Start(std::max(1, std::atoi(argv[2])), argv[3], argv[4]);
   } else if (mode == "page" && argc == 4) {
     Page(argv[3], std::atoi(argv[2]));
+  } else if (mode == "keys" && argc == 4) {
+    Keys(argv[3], argv[2]);
   } else if (mode == "type" && argc == 3) {
     Type(argv[2]);
   } else {

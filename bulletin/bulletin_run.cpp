@@ -104,12 +104,13 @@ void BulletinRun::ReadUsage() {
       warnings_->push_back("usage folder \"" + shown + "\" " + problem + "; no door has usage data");
     }
   }
+  InputFile::SpellingHint spelling;
   for (int number = 1; number <= table_.rowCount(); ++number) {
     BulletinRow& row = table_.rows[static_cast<std::size_t>(number - 1)];
     // Looked up in the folder by its last part; a failure names it whole.
     const std::string fileName = StatsFileName(statsDir_, number);
     const std::string_view baseName = std::string_view(fileName).substr(statsDir_.size());
-    if (auto file = InputFile::OpenOrdinaryIn(folder, baseName, kReadStatsItem, fileName)) {
+    if (auto file = InputFile::OpenOrdinaryIn(folder, baseName, kReadStatsItem, fileName, &spelling)) {
       read_.emplace_back(file->Identity(), fileName);
       std::string item = ReadStatsItem(*file);
       row.lastUsedText = LastUsedField(UsageDate(item));

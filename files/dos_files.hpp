@@ -89,8 +89,17 @@ class InputFile {
   // is not found); throws RunFailure when there is one that cannot be opened.
   // shownName is the file's name as the program uses it ("PPE\002.lst"),
   // for the failure reports.
+  //
+  // A board spells all its usage files one way: with a hint, the spelling
+  // that found the file before (its letters' case) is tried first, and the
+  // hint learns the spelling that finds this one.
+  struct SpellingHint {
+    unsigned smallLetters = 0;  // bit i from the top: the i-th letter small
+    std::size_t letters = 0;    // letters of the name it was learnt on; 0: none
+  };
   static std::unique_ptr<InputFile> OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
-                                                   std::string_view place, std::string_view shownName);
+                                                   std::string_view place, std::string_view shownName,
+                                                   SpellingHint* hint = nullptr);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
@@ -153,6 +162,11 @@ std::string FolderProblem(std::string_view dosFolder);
 // Test seam: the n-th write to the disk from now on fails (as on a full disk);
 // 0 turns it off.
 void FailNthWriteForTests(int n);
+
+// Test seam: the disk takes only this many more bytes: the write that reaches
+// past them writes what fits, and the next one fails as on a full disk, part
+// way through a file written in one go. Negative turns it off.
+void DiskFullAfterBytesForTests(long long bytes);
 
 // Test seam: the call runs when a replace's new file is complete, just before
 // it is renamed over the target (to change what stands there); empty turns it off.

@@ -26,14 +26,15 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // is zeroed as it grows, which for hundreds of small files cost more than
 // reading them.
 constexpr std::size_t kFirstReadChunk = 256;
-// Large writes go out in pieces of this size, so that a full disk is met part
-// way through a file as it would be on a real board.
-constexpr std::size_t kWriteChunk = 4096;
+// A file goes out in one write: the largest a system call takes on Linux is
+// just under 2 GiB, which no file of a board comes near.
+constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
 constexpr std::size_t kTempBaseLength = 100;
 constexpr int kTempNameTries = 1000;
 constexpr char kBadFileName[] = "Bad file name";
 
 int writesUntilFailure = 0;
+long long bytesUntilDiskFull = -1;
 std::function<void()> beforeRename;
 int folderScans = 0;
 
@@ -154,7 +155,13 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
 int WriteAll(int descriptor, const char* data, std::size_t size) {
   while (size > 0) {
     if (writesUntilFailure > 0 && --writesUntilFailure == 0) return ENOSPC;
-    ssize_t written = write(descriptor, data, std::min(size, kWriteChunk));
+    std::size_t piece = std::min(size, kLargestWrite);
+    if (bytesUntilDiskFull >= 0) {
+      if (bytesUntilDiskFull == 0) return ENOSPC;
+      piece = std::min(piece, static_cast<std::size_t>(bytesUntilDiskFull));
+      bytesUntilDiskFull -= static_cast<long long>(piece);
+    }
+    ssize_t written = write(descriptor, data, piece);
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -463,6 +470,32 @@ bool CanOpenForReading(std::string_view dosName) {
   return fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+namespace {
+
+// Whether the file at path holds what the open file holds (size bytes, read
+// from its start); false on any failure to tell.
+bool HoldsTheSameBytes(int descriptor, const std::string& path, off_t size) {
+  Descriptor other(OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (other.get() < 0) return false;
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string mine(kPiece, '\0');
+  std::string theirs(kPiece, '\0');
+  off_t left = size;
+  while (left > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<off_t>(left, static_cast<off_t>(kPiece)));
+    if (ReadFull(descriptor, mine.data(), want) != static_cast<ssize_t>(want) ||
+        ReadFull(other.get(), theirs.data(), want) != static_cast<ssize_t>(want) ||
+        std::memcmp(mine.data(), theirs.data(), want) != 0) {
+      return false;
+    }
+    left -= static_cast<off_t>(want);
+  }
+  char extra;
+  return ReadFull(other.get(), &extra, 1) == 0;
+}
+
+}  // namespace
+
 int CopyFileKeepingTime(std::string_view source, std::string_view destination, std::size_t bufferSize) {
   if (BadName(source) || BadName(destination)) return 2;
   std::string from = HostPath(source);
@@ -479,6 +512,14 @@ int CopyFileKeepingTime(std::string_view source, std::string_view destination, s
   // DOS refused this as a sharing violation, the source being open denying writes.
   if (target.exists && target.status.st_dev == sourceStatus.st_dev && target.status.st_ino == sourceStatus.st_ino) {
     return 32;
+  }
+  // A copy that stands there already (the same bytes and time, as after a
+  // session that saved nothing) is left as it is: no new file, no flush.
+  if (target.exists && target.status.st_size == sourceStatus.st_size &&
+      target.status.st_mtim.tv_sec == sourceStatus.st_mtim.tv_sec &&
+      target.status.st_mtim.tv_nsec == sourceStatus.st_mtim.tv_nsec) {
+    if (HoldsTheSameBytes(input.get(), target.path, sourceStatus.st_size)) return 0;
+    if (lseek(input.get(), 0, SEEK_SET) != 0) return DosErrorNumber(errno);
   }
   // The copy is made beside the old backup and takes its place only when
   // whole, so that a copy that fails or is cut short leaves the old one.
@@ -578,31 +619,45 @@ int OpenOrdinary(const std::string& host, std::string_view place, std::string_vi
 }  // namespace
 
 std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
-                                                     std::string_view place, std::string_view shownName) {
+                                                     std::string_view place, std::string_view shownName,
+                                                     SpellingHint* hint) {
   if (BadName(name)) return nullptr;
   FileIdentity identity;
-  auto opened = [&](int descriptor) {
-    return descriptor >= 0 ? std::unique_ptr<InputFile>(new InputFile(descriptor, place, shownName, identity)) : nullptr;
-  };
-  // The exact spelling first; then the others in the order in which the
-  // folder's index would choose among them, or with many letters the index.
-  // Only ordinary files count: a folder or a pipe under one spelling does not
-  // hide a file under another.
-  int descriptor = OpenOrdinary(Join(hostFolder, name), place, shownName, identity);
-  if (descriptor >= 0) return opened(descriptor);
   const std::vector<std::size_t> letters = LetterPositions(name);
+  auto opened = [&](int descriptor, unsigned smallLetters) {
+    if (descriptor < 0) return std::unique_ptr<InputFile>();
+    if (hint != nullptr) *hint = SpellingHint{smallLetters, letters.size()};
+    return std::unique_ptr<InputFile>(new InputFile(descriptor, place, shownName, identity));
+  };
+  unsigned exact = 0;
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    if (name[letters[i]] >= 'a' && name[letters[i]] <= 'z') exact |= 1u << (letters.size() - 1 - i);
+  }
+  const bool trySpellings = !letters.empty() && letters.size() <= kMostLettersTried;
+  const bool hinted = trySpellings && hint != nullptr && hint->letters == letters.size() && hint->smallLetters != exact;
+  std::string spelling(name);
+  // The hinted spelling first; then the exact one; then the others in the
+  // order in which the folder's index would choose among them, or with many
+  // letters the index. Only ordinary files count: a folder or a pipe under
+  // one spelling does not hide a file under another.
+  if (hinted) {
+    SetSpelling(spelling, letters, hint->smallLetters);
+    const int descriptor = OpenOrdinary(Join(hostFolder, spelling), place, shownName, identity);
+    if (descriptor >= 0) return opened(descriptor, hint->smallLetters);
+  }
+  int descriptor = OpenOrdinary(Join(hostFolder, name), place, shownName, identity);
+  if (descriptor >= 0) return opened(descriptor, exact);
   if (letters.size() > kMostLettersTried) {
     const FolderIndex& index = IndexOf(hostFolder);
     auto found = index.find(Folded(name));
     if (found == index.end() || found->second == name) return nullptr;
-    return opened(OpenOrdinary(Join(hostFolder, found->second), place, shownName, identity));
+    return opened(OpenOrdinary(Join(hostFolder, found->second), place, shownName, identity), 0);
   }
-  std::string spelling(name);
   for (unsigned k = 0; k < (1u << letters.size()); ++k) {
+    if (k == exact || (hinted && k == hint->smallLetters)) continue;
     SetSpelling(spelling, letters, k);
-    if (spelling == name) continue;
     descriptor = OpenOrdinary(Join(hostFolder, spelling), place, shownName, identity);
-    if (descriptor >= 0) return opened(descriptor);
+    if (descriptor >= 0) return opened(descriptor, k);
   }
   return nullptr;
 }
@@ -699,6 +754,8 @@ std::string FolderProblem(std::string_view dosFolder) {
 }
 
 void FailNthWriteForTests(int n) { writesUntilFailure = n; }
+
+void DiskFullAfterBytesForTests(long long bytes) { bytesUntilDiskFull = bytes; }
 
 void BeforeRenameForTests(std::function<void()> call) { beforeRename = std::move(call); }
 

@@ -49,7 +49,7 @@ HostStart StartOnHost(const HostOptions& options) {
   const std::optional<bool> chosen = CharsetSettingIsUtf8(std::getenv("ZOLMA_CHARSET"));
   host.utf8 = chosen.value_or(EnvironmentIsUtf8());
   const char* noColour = std::getenv("NO_COLOR");
-  const TerminalLook look{host.utf8, noColour == nullptr || *noColour == '\0'};
+  const TerminalLook look{host.utf8, noColour == nullptr || *noColour == '\0', TermErasesInColour(std::getenv("TERM"))};
   if (host.screen) {
     auto screen = std::make_unique<TerminalDevice>(STDIN_FILENO, STDOUT_FILENO, look,
                                                    TerminalOptions{!chosen.has_value(), options.drawWhatFits});

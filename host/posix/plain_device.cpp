@@ -10,6 +10,10 @@
 
 namespace zolma {
 
+namespace {
+constexpr std::size_t kPendingLimit = 64 * 1024;
+}  // namespace
+
 PlainDevice::PlainDevice(int input, int output, bool utf8)
     : input_(input),
       output_(output),
@@ -51,7 +55,9 @@ void PlainDevice::CursorText(std::string_view text) {
     }
     i = end + 1;
   }
-  if (pending_.size() >= 4096) Flush();
+  // Standard output is a file or a pipe here: lines go out in large pieces,
+  // and at every wait for a key.
+  if (pending_.size() >= kPendingLimit) Flush();
 }
 
 bool PlainDevice::ReadMore(int timeoutMilliseconds) {

@@ -3,6 +3,7 @@
 // it was on every way out (normal end, failure, Ctrl+Break, signals).
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -17,7 +18,16 @@ namespace zolma {
 struct TerminalLook {
   bool utf8 = true;    // glyphs as UTF-8, else the CP437 bytes as they are
   bool colour = true;  // false under NO_COLOR: no colour SGR, blink stays
+  // The terminal erases in the colours set (background colour erase), so a
+  // run of blanks can be erased instead of written.
+  bool erase = true;
 };
+
+// Whether the terminal named by TERM is known to erase in the background
+// colour set: the xterm family and the emulators built on it, the Linux
+// console and rxvt do; screen, tmux, the VT terminals and names not known do
+// not, and are drawn without erasing or scrolling.
+bool TermErasesInColour(const char* term);
 
 struct TerminalOptions {
   // Ask the terminal, before the first frame, which character set it shows:
@@ -62,8 +72,9 @@ class FrameRenderer {
 
   // Bytes that set the terminal up for drawing (autowrap off).
   static std::string StartBytes();
-  // Nothing when neither a cell nor the cursor changed since the last frame;
-  // otherwise one synchronized update.
+  // Nothing when neither a cell nor the cursor changed since the last frame.
+  // The bytes of a frame drawn in more than one stretch come as one
+  // synchronized update, so that no terminal shows it half-drawn.
   std::string Render(const Screen& screen, const CursorView& cursor);
   // The terminal's contents are unknown (start, resize, continue after a
   // stop): the next frame redraws every cell.
@@ -79,10 +90,54 @@ class FrameRenderer {
   std::string RestoreBytes() const;
 
  private:
-  void MoveTo(std::string& out, int row, int column) const;
-  void SetAttribute(std::string& out, std::uint8_t attribute);
-  void PutCell(std::string& out, const Cell& cell);
+  using Row = std::array<Cell, kScreenColumns>;
+  using Rows = std::array<Row, kScreenRows>;
+  // Where the terminal's cursor stands and which attribute it draws in; 0
+  // or -1 while unknown.
+  struct Pen {
+    int row = 0;
+    int column = 0;
+    int attribute = -1;
+  };
+  // The bytes of a frame as they are made, and what the terminal will be
+  // when it has taken them.
+  struct Drawing {
+    std::string bytes;
+    Pen pen;
+    int stretches = 0;     // runs of drawing, each begun by a cursor move
+    bool moved = true;     // the next cell begins a stretch
+  };
+
+  std::string MoveBytes(const Pen& pen, int row, int column) const;
+  void MoveTo(Drawing& drawing, int row, int column) const;
+  void SetAttribute(Drawing& drawing, std::uint8_t attribute) const;
+  void SetBackground(Drawing& drawing, int background, std::uint8_t otherwise) const;
+  void PutCell(Drawing& drawing, const Cell& cell) const;
+  void BeginStretch(Drawing& drawing) const;
+  void Erase(Drawing& drawing, const char* sequence) const;
+  int Background(const Cell& cell) const;
+  bool LooksSame(const Cell& shown, const Cell& cell) const;
+  bool IsBlankOn(const Cell& cell, int background) const;
   std::size_t GlyphLength(std::uint8_t character) const;
+  void FillGap(Drawing& drawing, int row, int column, const Screen& want, Row* have) const;
+  std::string EraseToEnd(int column, int background) const;
+  // Draws row so that it shows the wanted cells over the ones it holds,
+  // choosing by cost where (if at all) to erase to the end of the row.
+  void DrawRow(Drawing& drawing, int row, const Screen& want, Row& have) const;
+  // eraseAt: the column from which the row is first erased, 0 for none.
+  void DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt) const;
+  // Every row from the first, over what the terminal holds; stops early once
+  // the bytes pass the budget.
+  void DrawRows(Drawing& drawing, const Screen& want, Rows& have, int fromRow, std::size_t budget) const;
+  // Erases from the start of the row to the end of the screen (the whole
+  // screen for row 1) in the attribute given or one of its background.
+  void EraseBelow(Drawing& drawing, int row, std::uint8_t attribute, Rows& have) const;
+  // The rows drawn over what the terminal holds, as they stand or erased
+  // from the start of a row down, whichever costs least.
+  Drawing DrawChanges(const Drawing& start, const Screen& screen, const Rows& have) const;
+  bool FindScroll(const Screen& screen, const Rows& have, int& top, int& bottom, int& shift) const;
+  // Scrolls rows top to bottom up by shift; have follows.
+  void Scroll(Drawing& drawing, int top, int bottom, int shift, const Screen& screen, Rows& have) const;
 
   TerminalLook look_;
   int areaRows_ = kScreenRows;
@@ -90,10 +145,10 @@ class FrameRenderer {
   std::optional<Screen> shown_;
   CursorView shownCursor_;
   bool noticeShown_ = false;
-  // What the terminal is known to hold; 0 or -1 while unknown.
-  int row_ = 0;
-  int column_ = 0;
-  int attribute_ = -1;
+  Pen pen_;
+  // The background beyond the screen on a larger terminal (that of the
+  // first frame's clear), -1 when not known.
+  int outside_ = -1;
   int shape_ = -1;    // the DECSCUSR number sent
   int visible_ = -1;  // the cursor shown (1) or hidden (0)
 };

@@ -24,9 +24,8 @@ namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kFirstReadChunk = 256;
-// Large writes go out in pieces of this size, so that a full disk is met part
-// way through a file as it would be on a real board.
-constexpr std::size_t kWriteChunk = 4096;
+// A file goes out in one write; WriteFile takes a 32-bit count.
+constexpr std::size_t kWriteChunk = std::size_t{1} << 30;
 constexpr std::size_t kTempBaseLength = 100;
 constexpr int kTempNameTries = 1000;
 constexpr char kBadFileName[] = "Bad file name";
@@ -34,6 +33,7 @@ constexpr char kTempEnd[] = ".tmp";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 int writesUntilFailure = 0;
+long long bytesUntilDiskFull = -1;
 std::function<void()> beforeRename;
 
 bool BadName(std::string_view dosName) {
@@ -152,8 +152,14 @@ DWORD OpenError(const std::string& host) {
 DWORD WriteAll(HANDLE handle, const char* data, std::size_t size) {
   while (size > 0) {
     if (writesUntilFailure > 0 && --writesUntilFailure == 0) return ERROR_DISK_FULL;
+    std::size_t piece = std::min(size, kWriteChunk);
+    if (bytesUntilDiskFull >= 0) {
+      if (bytesUntilDiskFull == 0) return ERROR_DISK_FULL;
+      piece = std::min(piece, static_cast<std::size_t>(bytesUntilDiskFull));
+      bytesUntilDiskFull -= static_cast<long long>(piece);
+    }
     DWORD written = 0;
-    if (!WriteFile(handle, data, static_cast<DWORD>(std::min(size, kWriteChunk)), &written, nullptr)) {
+    if (!WriteFile(handle, data, static_cast<DWORD>(piece), &written, nullptr)) {
       return GetLastError();
     }
     if (written == 0) return ERROR_DISK_FULL;
@@ -436,7 +442,9 @@ InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(
 }
 
 std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
-                                                     std::string_view place, std::string_view shownName) {
+                                                     std::string_view place, std::string_view shownName,
+                                                     SpellingHint*) {
+  // Names here do not depend on case: one open finds any spelling.
   if (BadName(name)) return nullptr;
   const std::string host = Join(hostFolder, name);
   Handle file(OpenForReading(host));
@@ -564,6 +572,8 @@ std::string FolderProblem(std::string_view dosFolder) {
 }
 
 void FailNthWriteForTests(int n) { writesUntilFailure = n; }
+
+void DiskFullAfterBytesForTests(long long bytes) { bytesUntilDiskFull = bytes; }
 
 void BeforeRenameForTests(std::function<void()> call) { beforeRename = std::move(call); }
 

@@ -160,9 +160,10 @@ TEST(WriteBulletin, FailureLeavesTheOldBulletinWhole) {
   WriteFileBytes("BLT9", old);
   BulletinTable table;
   table.rows.resize(600, BulletinRow{Pad("Games"), "     01-15-96", "           23"});
-  FailNthWriteForTests(2);
+  // The disk fills up part way through the bulletin's one write.
+  DiskFullAfterBytesForTests(10000);
   EXPECT_THROW(WriteBulletin("BLT9", table), RunFailure);
-  FailNthWriteForTests(0);
+  DiskFullAfterBytesForTests(-1);
   EXPECT_EQ(ReadFileBytes("BLT9"), old);
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"BLT9"});
 }

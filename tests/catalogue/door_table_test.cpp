@@ -209,35 +209,6 @@ TEST(Catalogue, IsFoundAndSavedUnderItsSpellingOnDisk) {
   EXPECT_EQ(ReadFileBytes("ZOLMA.CFG"), Crlf({kTraders}));
 }
 
-TEST(Catalogue, ASaveThatFailsPartWayLeavesTheOldCatalogueWhole) {
-  std::vector<std::string> lines;
-  for (int n = 1; n <= 150; ++n) lines.push_back(Line("Door " + std::to_string(n), "", '1', ' ', ' ', "D"));
-  const std::string old = Crlf(lines);
-  TempFolder folder;
-  WriteFileBytes("zolma.cfg", old);
-  DoorTable table;
-  LoadDoorTable(table);
-  table[1].description = "deleted";
-  int failures = 0;
-  for (int n = 1;; ++n) {
-    FailNthWriteForTests(n);
-    std::string message;
-    try {
-      SaveDoorTable(table);
-    } catch (const RunFailure& failure) {
-      message = failure.message();
-    }
-    FailNthWriteForTests(0);
-    EXPECT_EQ(FolderNames(), Names{"zolma.cfg"}) << n;
-    if (message.empty()) break;
-    ++failures;
-    EXPECT_EQ(message, "Disk full") << n;
-    ASSERT_EQ(ReadFileBytes("zolma.cfg"), old) << n;
-  }
-  EXPECT_GT(failures, 1);
-  EXPECT_EQ(ReadFileBytes("zolma.cfg"), old.substr(82));
-}
-
 TEST(Catalogue, AReadOnlyCatalogueIsNotReplaced) {
   TempFolder folder;
   WriteFileBytes("zolma.cfg", Crlf({kEmber}));

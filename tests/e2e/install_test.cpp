@@ -46,6 +46,14 @@ Outcome RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
   return outcome;
 }
 
+// An installed program's command line; in a cross build the emulator that
+// runs the tests comes first.
+std::vector<std::string> Installed(const std::vector<std::string>& argv) {
+  std::vector<std::string> words = EmulatorWords();
+  words.insert(words.end(), argv.begin(), argv.end());
+  return words;
+}
+
 bool IsReadableFile(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
@@ -105,7 +113,7 @@ TEST(Install, PutsBothProgramsAndTheirPagesUnderThePrefixAndTheyRunFromThere) {
 
   // Without arguments the bulletin generator shows its usage screen, which a
   // nightly script's log gets as plain lines, and writes nothing.
-  const Outcome usage = RunProgram({prefix + "/bin/zolmablt"}, board);
+  const Outcome usage = RunProgram(Installed({prefix + "/bin/zolmablt"}), board);
   EXPECT_EQ(usage.status, 0) << usage.terminal;
   EXPECT_EQ(usage.output,
             "Missing command line options\n"
@@ -118,12 +126,12 @@ TEST(Install, PutsBothProgramsAndTheirPagesUnderThePrefixAndTheyRunFromThere) {
 
   // The editor answers --version and --help in a board folder without
   // starting: no catalogue, no backup, nothing on the terminal.
-  const Outcome version = RunProgram({prefix + "/bin/zolmaed3", "--version"}, board);
+  const Outcome version = RunProgram(Installed({prefix + "/bin/zolmaed3", "--version"}), board);
   EXPECT_EQ(version.status, 0) << version.terminal;
   EXPECT_EQ(version.output, std::string("zolmaed3 ") + ZOLMA_VERSION + "\n");
   EXPECT_EQ(version.terminal, "");
 
-  const Outcome help = RunProgram({prefix + "/bin/zolmaed3", "--help"}, board);
+  const Outcome help = RunProgram(Installed({prefix + "/bin/zolmaed3", "--help"}), board);
   EXPECT_EQ(help.status, 0) << help.terminal;
   EXPECT_EQ(help.output.rfind("Usage: zolmaed3\n", 0), 0u) << help.output;
   EXPECT_EQ(help.terminal, "");

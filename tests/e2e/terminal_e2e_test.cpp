@@ -259,6 +259,24 @@ TEST_F(BulletinOnATerminal, ALargeBoardShowsItsWorkAsItGoes) {
   EXPECT_LT(shown.size(), std::size_t{kDoors / 10}) << "frames are paced, not one per door";
 }
 
+// Made smaller while it runs, it goes on with what fits the new size.
+TEST_F(BulletinOnATerminal, AResizeWhileItRunsRedrawsWhatFits) {
+  std::string catalogue;
+  for (int door = 1; door <= 50000; ++door) {
+    std::string name = "Door " + std::to_string(100000 + door).substr(1);
+    name.resize(80, ' ');
+    catalogue += name + "\r\n";
+  }
+  WriteFileBytes(board + "/zolma.cfg", catalogue);
+  PtySession session(Options(25, 80));
+  ASSERT_TRUE(session.WaitForText("Door 00001"));
+  session.Resize(10, 40);
+  ASSERT_TRUE(session.WaitForExit(milliseconds(120000)));
+  EXPECT_EQ(session.ExitCode(), 0);
+  EXPECT_EQ(session.screen().RowText(1).substr(0, 5), "Bye! ") << session.screen().Dump();
+  ExpectPromptLine(session.screen());
+}
+
 // Wherever the editor ends, the shell's prompt starts on the line below the
 // last row in use.
 TEST(PromptLine, BelowTheScreenOnEveryWayOut) {

@@ -380,26 +380,5 @@ TEST(ReplaceFile, ReplacesWhatALinkPointsToAndKeepsTheLink) {
   EXPECT_EQ(FolderNames("shared"), std::vector<std::string>{"zolma.cfg"});
 }
 
-TEST(ReplaceFile, AFailedWriteAtAnyPointLeavesTheOldFileWhole) {
-  const std::string old = "old catalogue\r\n";
-  std::string fresh;
-  for (int n = 0; n < 3000; ++n) fresh += "line " + std::to_string(n) + "\r\n";
-  TempFolder folder;
-  WriteFileBytes("zolma.cfg", old);
-  int failures = 0;
-  for (int n = 1;; ++n) {
-    FailNthWriteForTests(n);
-    std::string message = FailureOf([&] { ReplaceFile("zolma.cfg", fresh, "test"); });
-    FailNthWriteForTests(0);
-    EXPECT_EQ(FolderNames(), std::vector<std::string>{"zolma.cfg"}) << n;
-    if (message.empty()) break;
-    ++failures;
-    EXPECT_EQ(message, "Disk full") << n;
-    ASSERT_EQ(ReadFileBytes("zolma.cfg"), old) << n;
-  }
-  EXPECT_GT(failures, 1);
-  EXPECT_EQ(ReadFileBytes("zolma.cfg"), fresh);
-}
-
 }  // namespace
 }  // namespace zolma

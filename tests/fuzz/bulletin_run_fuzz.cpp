@@ -8,7 +8,9 @@
 // files by the rules of the catalogue, the usage files and the bulletin
 // expects, where the name leads, or ends with the failure that reading
 // expects. Nothing else on the board changes (no temporary file is left, a
-// link stays a link), and a usage folder that cannot be used is warned of.
+// link stays a link, what a killed run left beside the bulletin is gone and
+// what a running one writes stays), and a usage folder that cannot be used
+// is warned of.
 //
 // The reading here is the target's own: it shares nothing with the
 // program's readers but the number rules (TextValue, NumberText).
@@ -318,6 +320,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto catalogueKind = input.ConsumeIntegralInRange<int>(0, kKinds + 2);
   const FolderChoice& folder = kFolders[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kFolders) - 1)];
   const BulletinChoice& bulletin = kBulletins[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kBulletins) - 1)];
+  // Now and then a command line without the bulletin's name, which ends the
+  // run with the usage screen or the missing-name message, writing nothing.
+  const int form = input.ConsumeIntegralInRange(0, 7);
+  // Beside where the bulletin goes, now and then what a killed run left
+  // (which the run removes) and what a running one is writing (which stays).
+  const bool leftovers = input.ConsumeIntegralInRange(0, 3) == 3;
   const std::string catalogue = input.ConsumeRandomLengthString(kMostCatalogueBytes);
 
   // The catalogue: kinds past the last are a file under another spelling
@@ -445,6 +453,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expected += line + "\r\n";
     }
   }
+  std::string commandText = std::string(folder.word) + " " + bulletinWord;
+  if (form >= 5) {
+    commandText = form == 5 ? "" : form == 6 ? folder.word : std::string(folder.word) + "   ";
+    failure.reset();
+    read.clear();
+  }
   const WriteTarget target = TargetOf(bulletinWord);
   if (!failure) {
     // Never over a file the run reads, whatever name leads to it.
@@ -452,15 +466,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (SameFile(file, target.path)) failure = "Path/File access error";
     }
   }
-  if (!failure) failure = target.failure;
-  const std::map<std::string, std::string> before = Snapshot();
+  if (!failure && form < 5) failure = target.failure;
+  std::string deadLeftover;
+  if (leftovers) {
+    const fs::path at(target.path);
+    const fs::path folder = at.parent_path().empty() ? fs::path(".") : at.parent_path();
+    if (fs::is_directory(folder)) {
+      const std::string base = "." + at.filename().string().substr(0, 100);
+      const std::string dead = (folder / (base + ".4194305.0.tmp")).string();  // above any process number
+      zolma::fuzz::WriteWholeFile(dead, "left by a killed run");
+      zolma::fuzz::WriteWholeFile((folder / (base + ".1.0.tmp")).string(), "being written by a run");
+      if (form < 5 && !target.failure) {
+        deadLeftover = fs::absolute(dead).lexically_normal().lexically_relative(fs::current_path()).string();
+      }
+    }
+  }
+  std::map<std::string, std::string> before = Snapshot();
 
   QuietDevice device;
   zolma::TextConsole console(device);
   std::optional<std::string> reported;
   std::vector<std::string> warnings;
   try {
-    Check(zolma::BulletinRun(console, std::string(folder.word) + " " + bulletinWord, &warnings).Run() == 0);
+    Check(zolma::BulletinRun(console, commandText, &warnings).Run() == 0);
   } catch (const zolma::RunFailure& error) {
     reported = error.message();
   }
@@ -478,7 +506,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Nothing changed but the bulletin, where its name leads; no temporary
   // file is left behind, and a link stays a link.
   std::map<std::string, std::string> after = Snapshot();
-  if (!failure) {
+  if (!failure && form < 5) {
     const std::string written = fs::absolute(target.path).lexically_normal().lexically_relative(fs::current_path()).string();
     auto entry = after.find(written);
     Check(entry != after.end());
@@ -493,6 +521,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       after.erase(entry);
     }
   }
+  if (!deadLeftover.empty()) Check(before.erase(deadLeftover) == 1);
   Check(after == before);
   return 0;
 }

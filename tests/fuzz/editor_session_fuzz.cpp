@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -187,6 +188,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto kind = static_cast<CatalogueKind>(setup & 3);
   const auto backupKind = static_cast<BackupKind>((setup >> 2) & 7);
   const bool quitAndSave = (setup & 0x80) != 0;
+  // With the lower-case name: an ordinary file, a read-only one (loaded, but
+  // never saved nor converted), a folder or a pipe (refused at start).
+  const int oddCatalogue = kind == CatalogueKind::kLowerCase ? (setup >> 5) & 3 : 0;
+  const bool readOnly = oddCatalogue == 1;
+  const bool refused = oddCatalogue >= 2;
   const std::string catalogue = input.ConsumeRandomLengthString(kMostCatalogueBytes);
   const std::string keys = input.ConsumeRemainingBytesAsString();
 
@@ -197,7 +203,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case CatalogueKind::kMissing:
       break;
     case CatalogueKind::kLowerCase:
-      stored = shown;
+      if (oddCatalogue == 2) std::filesystem::create_directory(shown);
+      if (oddCatalogue == 3) Check(mkfifo(shown.c_str(), 0644) == 0);
+      if (!refused) stored = shown;
       break;
     case CatalogueKind::kUpperCase:
       stored = shown = kUpperName;
@@ -211,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!stored.empty()) {
     zolma::fuzz::WriteWholeFile(stored, catalogue);
     zolma::fuzz::MarkAsOld(stored);
+    if (readOnly) std::filesystem::permissions(stored, std::filesystem::perms::owner_read);
   }
   const std::string backupAt = MakeBackupKind(backupKind);
   const zolma::fuzz::FileIdentity backupBefore = zolma::fuzz::IdentityOf(backupAt);
@@ -225,14 +234,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zolma::TextConsole console(device);
   zolma::DoorEditor editor(console);
   bool ended = false;
+  std::optional<std::string> failure;
   try {
     Check(editor.Run() == 0);
     ended = true;
   } catch (const zolma::BreakRequested&) {
     // Ctrl+C or the end of the keys: the session ends without a save.
-  } catch (const zolma::RunFailure&) {
-    // The scratch folder is the session's alone: no file call may fail in it.
-    Check(false);
+  } catch (const zolma::RunFailure& error) {
+    failure = error.message();
+  }
+  // Nothing else may fail in the scratch folder, which is the session's
+  // alone: a catalogue that is no file ends the run at once, and one that
+  // is read-only cannot be converted in place.
+  if (refused) {
+    Check(failure == "Path/File access error");
+  } else if (readOnly && older) {
+    Check(!failure || failure == "Path/File access error");
+  } else {
+    Check(!failure);
   }
 
   const zolma::DoorTable& table = editor.table();

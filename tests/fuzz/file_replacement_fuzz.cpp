@@ -8,9 +8,15 @@
 // watch on the folders sees every file closed after writing). A name whose
 // folder is missing is "Path not found". No temporary file is left behind.
 //
+// A disk that fills up part way leaves the old file whole ("Disk full"), as
+// does a folder or pipe that takes the target's place just before the new
+// file would. The same holds for CopyFile, which makes the backup, with its
+// DOS error numbers (5, 3, 39), and the copy keeps the source's time.
+//
 // The input: from the end, the kind of the final object, up to three links
 // before it (each absolute or relative, each in one of two folders), the
-// spelling of the name, the old file's permission bits; the rest is the bytes.
+// spelling of the name, whether the bytes are written or copied, the old
+// file's permission bits; the rest is the bytes.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -29,6 +35,7 @@
 #include <vector>
 
 #include "files/dos_files.hpp"
+#include "files/file_helpers.hpp"
 #include "files/run_failure.hpp"
 #include "fuzz_support.hpp"
 
@@ -40,6 +47,7 @@ using zolma::fuzz::Check;
 constexpr char kOldBytes[] = "the old file\r\n";
 constexpr char kAccessError[] = "Path/File access error";
 constexpr char kPathNotFound[] = "Path not found";
+constexpr char kDiskFull[] = "Disk full";
 
 // What the name finally leads to.
 enum class Final { kMissing, kFile, kReadOnlyFile, kFolder, kPipe, kSocket, kDevice, kMissingFolder, kLoop };
@@ -124,7 +132,7 @@ class WriteWatch {
 };
 
 bool Leftovers() {
-  for (const char* folder : kFolders) {
+  for (const char* folder : {".", "gen", "elsewhere"}) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
       if (entry.path().filename().string()[0] == '.') return true;
@@ -150,6 +158,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int links = input.ConsumeIntegralInRange(0, 3);
   const auto placement = input.ConsumeIntegral<std::uint8_t>();
   const bool upperCase = input.ConsumeBool();
+  // The bytes written by ReplaceFile (the save, the bulletin) or copied from
+  // another file by CopyFile (the backup).
+  const bool copy = input.ConsumeBool();
+  // Now and then a folder or a pipe takes the target's place while the new
+  // file is written, just before it would be renamed there.
+  const int swap = input.ConsumeIntegralInRange(0, 7);
+  // Now and then a disk that takes only so many more bytes.
+  const bool smallDisk = input.ConsumeIntegralInRange(0, 3) == 3;
+  const auto diskRoom = input.ConsumeIntegralInRange<long long>(0, 5000);
   const auto mode = static_cast<mode_t>(input.ConsumeIntegralInRange(0, 0777));
   const std::string bytes = input.ConsumeRemainingBytesAsString();
 
@@ -196,21 +213,59 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
 
+  const std::string source = "source.cfg";
+  if (copy) {
+    zolma::fuzz::WriteWholeFile(source, bytes);
+    zolma::fuzz::MarkAsOld(source);
+  }
+
+  const bool diskFull = !failure && smallDisk && static_cast<long long>(bytes.size()) > diskRoom;
+  if (diskFull) failure = kDiskFull;
+  if (smallDisk) zolma::DiskFullAfterBytesForTests(diskRoom);
+  const bool swapped = !failure && swap >= 6;
+  if (swapped) {
+    failure = kAccessError;
+    zolma::BeforeRenameForTests([&] {
+      fs::remove(finalPath);
+      if (swap == 6) {
+        Check(mkdir(finalPath.c_str(), 0755) == 0);
+      } else {
+        Check(mkfifo(finalPath.c_str(), 0644) == 0);
+      }
+    });
+  }
+
   WriteWatch watch;
   for (const char* folder : kFolders) watch.Watch(folder);
   std::optional<std::string> reported;
-  try {
-    zolma::ReplaceFile(name, bytes, "WriteBulletin");
-  } catch (const zolma::RunFailure& error) {
-    reported = error.message();
+  if (copy) {
+    // CopyFile answers with the DOS error number instead of a failure.
+    int code = 0;
+    const int result = zolma::CopyFile(source, name, code);
+    Check(result == code);
+    if (result == 5) reported = kAccessError;
+    if (result == 3) reported = kPathNotFound;
+    if (result == 39) reported = kDiskFull;
+    Check(result == 0 || reported);
+  } else {
+    try {
+      zolma::ReplaceFile(name, bytes, "WriteBulletin");
+    } catch (const zolma::RunFailure& error) {
+      reported = error.message();
+    }
   }
+  zolma::BeforeRenameForTests({});
+  zolma::DiskFullAfterBytesForTests(-1);
   Check(reported == failure);
 
   // Every link is still a link, to what it led to before.
   for (int i = 0; i < links; ++i) Check(fs::is_symlink(chain[static_cast<std::size_t>(i)]));
   struct stat after;
   const bool exists = lstat(finalPath.c_str(), &after) == 0;
-  if (failure) {
+  if (swapped) {
+    // What took the target's place is left there.
+    Check(exists && (swap == 6 ? S_ISDIR(after.st_mode) : S_ISFIFO(after.st_mode)));
+  } else if (failure) {
     // Refused: the object is as it was, and nothing under the name was
     // opened for writing.
     Check(exists == existed);
@@ -224,6 +279,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(exists && S_ISREG(after.st_mode));
     Check(zolma::fuzz::ReadWholeFile(finalPath) == bytes);
     if (existed) Check((after.st_mode & 07777) == (before.st_mode & 07777));
+    // A copy keeps the time of what it copies.
+    if (copy) Check(after.st_mtim.tv_sec == 946684800 && after.st_mtim.tv_nsec == 0);
   }
   Check(!Leftovers());
   return 0;

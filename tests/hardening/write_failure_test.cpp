@@ -1,7 +1,8 @@
-// The editor's save and the bulletin's write with the n-th write to the disk
+// Every way the programs write a file, with the n-th write to the disk
 // failing, for every n up to the first that the write no longer reaches: the
 // old file stays whole, no stray file stays, the editor shows why and asks
-// again, the bulletin generator ends with the failure.
+// again, the bulletin generator ends with the failure, and once the writes
+// get through the new file is whole.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 
 #include "bulletin/bulletin_run.hpp"
 #include "bulletin/usage_file.hpp"
+#include "catalogue/door_table.hpp"
 #include "files/dos_files.hpp"
+#include "files/file_helpers.hpp"
 #include "files/run_failure.hpp"
 #include "editor/editor_harness.hpp"
 #include "support/scripted_device.hpp"
@@ -87,96 +90,166 @@ SaveOutcome SaveFailingAt(int n, std::string_view answerAgain) {
   return outcome;
 }
 
-TEST(WriteFailure, EditorSaveFailingAtEveryWrite) {
-  struct Case {
-    std::string_view answerAgain;
-    bool savedAtLast;
-  };
-  const Case cases[] = {{"", true}, {"n", false}};
-  const std::vector<std::string> names = {"zolma.bak", "zolma.cfg"};
-  int writesFailed = 0;
-  for (const Case& c : cases) {
-    int n = 1;
-    for (; n < kWriteLimit; ++n) {
-      SCOPED_TRACE("write " + std::to_string(n) + ", then \"" + std::string(c.answerAgain) + "\"");
-      TempFolder folder;
-      const std::string old = OldCatalogue();
-      WriteFileBytes("zolma.cfg", old);
-      const std::string saved = testing::SampleCatalogue(120);
-      const SaveOutcome outcome = SaveFailingAt(n, c.answerAgain);
-      EXPECT_EQ(outcome.status, 0);
-      if (!outcome.failed) {
-        EXPECT_EQ(ReadFileBytes("zolma.cfg"), saved);
-        break;
-      }
-      ++writesFailed;
-      EXPECT_EQ(outcome.message, "ZOLMA.CFG was not saved: Disk full");
-      EXPECT_EQ(outcome.bytesThen, old);
-      EXPECT_EQ(outcome.namesThen, names);
-      EXPECT_EQ(ReadFileBytes("zolma.cfg"), c.savedAtLast ? saved : old);
-      EXPECT_EQ(FolderNames(), names);
-    }
-    EXPECT_GT(n, 1) << "the seam never made a save fail";
-    EXPECT_LT(n, kWriteLimit);
+
+// One way of writing, tried in a fresh folder with the n-th write failing.
+struct Writing {
+  std::string_view name;
+  // Makes the files, fails the n-th write from where it matters, writes, and
+  // checks the folder: true once the writing got through.
+  std::function<bool(int n)> attempt;
+  int leastFailures = 1;  // writes that fail before it gets through, at the least
+};
+
+using Names = std::vector<std::string>;
+
+// The failure's message, or "" when the call went through.
+std::string FailureOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RunFailure& failure) {
+    return failure.message();
   }
-  std::cout << "editor save: " << writesFailed << " writes failed\n";
+  return "";
 }
 
-// An older catalogue at start-up: the backup's writes come first, then the
-// conversion's. A failed backup converts nothing and leaves the previous
-// backup whole; a failed conversion ends the run with the old catalogue whole.
-TEST(WriteFailure, OlderLayoutBackupAndConversionFailingAtEveryWrite) {
+std::string Lines(int count, std::string_view what) {
+  std::string bytes;
+  for (int n = 0; n < count; ++n) bytes += std::string(what) + " " + std::to_string(n) + "\r\n";
+  return bytes;
+}
+
+// A file goes out in one write: the n-th place to fail at is a disk that
+// fills up after n - 1 pieces of 4 KiB of it.
+long long DiskPlace(int n) { return (n - 1) * 4096LL; }
+
+bool ReplaceAttempt(int n) {
+  TempFolder folder;
+  const std::string old = "old catalogue\r\n";
+  const std::string fresh = Lines(3000, "line");
+  WriteFileBytes("zolma.cfg", old);
+  DiskFullAfterBytesForTests(DiskPlace(n));
+  const std::string message = FailureOf([&] { ReplaceFile("zolma.cfg", fresh, "test"); });
+  EXPECT_EQ(FolderNames(), Names{"zolma.cfg"});
+  if (message.empty()) {
+    EXPECT_EQ(ReadFileBytes("zolma.cfg"), fresh);
+    return true;
+  }
+  EXPECT_EQ(message, "Disk full");
+  EXPECT_EQ(ReadFileBytes("zolma.cfg"), old);
+  return false;
+}
+
+bool DoorTableAttempt(int n) {
+  TempFolder folder;
+  const std::string old = testing::SampleCatalogue(150);
+  WriteFileBytes("zolma.cfg", old);
+  DoorTable table;
+  LoadDoorTable(table);
+  table[1].description = "deleted";
+  DiskFullAfterBytesForTests(DiskPlace(n));
+  const std::string message = FailureOf([&] { SaveDoorTable(table); });
+  EXPECT_EQ(FolderNames(), Names{"zolma.cfg"});
+  if (message.empty()) {
+    EXPECT_EQ(ReadFileBytes("zolma.cfg"), old.substr(82)) << "the deleted door left out";
+    return true;
+  }
+  EXPECT_EQ(message, "Disk full");
+  EXPECT_EQ(ReadFileBytes("zolma.cfg"), old);
+  return false;
+}
+
+// The backup is made beside the old one: a disk that fills up part way
+// leaves the old backup whole and no piece of the new one.
+bool BackupAttempt(int n) {
+  TempFolder folder;
+  std::string bytes(5000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  WriteFileBytes("zolma.cfg", bytes);
+  WriteFileBytes("zolma.bak", "the previous backup");
+  FailNthWriteForTests(n);
+  int code = 0;
+  const int result = CopyFile("zolma.cfg", "zolma.bak", code);
+  EXPECT_EQ(FolderNames(), (Names{"zolma.bak", "zolma.cfg"}));
+  EXPECT_EQ(ReadFileBytes("zolma.cfg"), bytes);
+  if (result == 0) {
+    EXPECT_EQ(ReadFileBytes("zolma.bak"), bytes);
+    return true;
+  }
+  EXPECT_EQ(result, 39) << "disk full";
+  EXPECT_EQ(ReadFileBytes("zolma.bak"), "the previous backup");
+  return false;
+}
+
+bool EditorSaveAttempt(int n, std::string_view answerAgain) {
+  TempFolder folder;
+  const std::string old = OldCatalogue();
+  const std::string saved = testing::SampleCatalogue(120);
+  const Names names = {"zolma.bak", "zolma.cfg"};
+  WriteFileBytes("zolma.cfg", old);
+  const SaveOutcome outcome = SaveFailingAt(n, answerAgain);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(FolderNames(), names);
+  if (!outcome.failed) {
+    EXPECT_EQ(ReadFileBytes("zolma.cfg"), saved);
+    return true;
+  }
+  EXPECT_EQ(outcome.message, "ZOLMA.CFG was not saved: Disk full");
+  EXPECT_EQ(outcome.bytesThen, old);
+  EXPECT_EQ(outcome.namesThen, names);
+  EXPECT_EQ(ReadFileBytes("zolma.cfg"), answerAgain.empty() ? saved : old);
+  return false;
+}
+
+std::string OlderCatalogue() {
   std::string older;
   for (int n = 1; n <= 150; ++n) {
     older += testing::Padded("Older door " + std::to_string(n), kDescriptionWidth) + ",1, ,*,   OLD" +
              std::to_string(n % 10) + "\r\n";
   }
-  int backupFailures = 0;
-  int conversionFailures = 0;
-  int n = 1;
-  for (; n < kWriteLimit; ++n) {
-    SCOPED_TRACE("write " + std::to_string(n));
-    TempFolder folder;
-    WriteFileBytes("zolma.cfg", older);
-    WriteFileBytes("zolma.bak", "the previous backup\r\n");
-    ScriptedDevice device(testing::Answers({"", "Q", "n"}));
-    TextConsole console(device);
-    DoorEditor editor(console);
-    FailNthWriteForTests(n);
-    std::string failure;
-    try {
-      EXPECT_EQ(editor.Run(), 0);
-    } catch (const RunFailure& error) {
-      failure = error.message();
-    }
-    FailNthWriteForTests(0);
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.bak", "zolma.cfg"}));
-    const std::string now = ReadFileBytes("zolma.cfg");
-    if (testing::RowFrom(console.screen(), 2, 1, 80) ==
-        "The backup ZOLMA.BAK could not be made; nothing was converted") {
-      ++backupFailures;
-      EXPECT_EQ(now, older);
-      EXPECT_EQ(ReadFileBytes("zolma.bak"), "the previous backup\r\n");
-    } else if (!failure.empty()) {
-      ++conversionFailures;
-      EXPECT_EQ(failure, "Disk full");
-      EXPECT_EQ(now, older);
-      EXPECT_EQ(ReadFileBytes("zolma.bak"), older);
-    } else {
-      EXPECT_EQ(ReadFileBytes("zolma.bak"), older);
-      EXPECT_EQ(now.size(), 150u * 82u);
-      break;
-    }
-  }
-  EXPECT_GT(backupFailures, 0);
-  EXPECT_GT(conversionFailures, 0);
-  EXPECT_LT(n, kWriteLimit);
-  std::cout << "older layout: " << backupFailures << " backup and " << conversionFailures
-            << " conversion writes failed\n";
+  return older;
 }
 
-// A board of many doors, some with usage files, so that the bulletin takes
-// several pieces to write.
+// An older catalogue at start-up: the backup's writes come first, then the
+// conversion's. A failed backup converts nothing and leaves the previous
+// backup whole; a failed conversion ends the run with the old catalogue whole.
+bool OlderLayoutAttempt(int n, int& backupFailures, int& conversionFailures) {
+  TempFolder folder;
+  const std::string older = OlderCatalogue();
+  WriteFileBytes("zolma.cfg", older);
+  WriteFileBytes("zolma.bak", "the previous backup\r\n");
+  ScriptedDevice device(testing::Answers({"", "Q", "n"}));
+  TextConsole console(device);
+  DoorEditor editor(console);
+  FailNthWriteForTests(n);
+  std::string failure;
+  try {
+    EXPECT_EQ(editor.Run(), 0);
+  } catch (const RunFailure& error) {
+    failure = error.message();
+  }
+  EXPECT_EQ(FolderNames(), (Names{"zolma.bak", "zolma.cfg"}));
+  const std::string now = ReadFileBytes("zolma.cfg");
+  if (testing::RowFrom(console.screen(), 2, 1, 80) ==
+      "The backup ZOLMA.BAK could not be made; nothing was converted") {
+    ++backupFailures;
+    EXPECT_EQ(now, older);
+    EXPECT_EQ(ReadFileBytes("zolma.bak"), "the previous backup\r\n");
+    return false;
+  }
+  if (!failure.empty()) {
+    ++conversionFailures;
+    EXPECT_EQ(failure, "Disk full");
+    EXPECT_EQ(now, older);
+    EXPECT_EQ(ReadFileBytes("zolma.bak"), older);
+    return false;
+  }
+  EXPECT_EQ(ReadFileBytes("zolma.bak"), older);
+  EXPECT_EQ(now.size(), 150u * 82u);
+  return true;
+}
+
+// A board of many doors, some with usage files, so that the disk can fill up
+// at several places of the bulletin.
 void MakeBoard(int doors) {
   std::string catalogue;
   for (int n = 1; n <= doors; ++n) catalogue += testing::CatalogueText(testing::SampleDoor(n));
@@ -186,60 +259,78 @@ void MakeBoard(int doors) {
   }
 }
 
-TEST(WriteFailure, BulletinWriteFailingAtEveryWrite) {
-  struct Case {
-    std::string_view name;
-    bool oldBulletin;
-  };
-  const Case cases[] = {{"over an old bulletin", true}, {"without one", false}};
-  constexpr std::string_view kOld = "the bulletin of the day before\r\n";
-  constexpr int kDoors = 300;
-  int writesFailed = 0;
-  for (const Case& c : cases) {
-    std::string whole;
-    {
-      TempFolder folder;
-      MakeBoard(kDoors);
-      ScriptedDevice device;
-      TextConsole console(device);
-      ASSERT_EQ(BulletinRun(console, "PPE BLT").Run(), 0);
-      whole = ReadFileBytes("BLT");
+constexpr int kBoardDoors = 300;
+constexpr std::string_view kOldBulletin = "the bulletin of the day before\r\n";
+
+// The bulletin of the board when no write fails.
+const std::string& WholeBulletin() {
+  static const std::string whole = [] {
+    TempFolder folder;
+    MakeBoard(kBoardDoors);
+    ScriptedDevice device;
+    TextConsole console(device);
+    EXPECT_EQ(BulletinRun(console, "PPE BLT").Run(), 0);
+    return ReadFileBytes("BLT");
+  }();
+  return whole;
+}
+
+bool BulletinAttempt(int n, bool oldBulletin) {
+  const std::string& whole = WholeBulletin();
+  TempFolder folder;
+  MakeBoard(kBoardDoors);
+  if (oldBulletin) WriteFileBytes("BLT", kOldBulletin);
+  const Names namesBefore = FolderNames();
+  ScriptedDevice device;
+  TextConsole console(device);
+  BulletinRun run(console, "PPE BLT");
+  DiskFullAfterBytesForTests(DiskPlace(n));
+  try {
+    EXPECT_EQ(run.Run(), 0);
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.message(), "Disk full");
+    EXPECT_EQ(failure.place(), "WriteBulletin");
+    EXPECT_EQ(FolderNames(), namesBefore);
+    if (oldBulletin) {
+      EXPECT_EQ(ReadFileBytes("BLT"), kOldBulletin);
     }
+    return false;
+  }
+  EXPECT_EQ(ReadFileBytes("BLT"), whole);
+  EXPECT_EQ(FolderNames(), (Names{"BLT", "PPE", "zolma.cfg"}));
+  return true;
+}
+
+TEST(WriteFailure, EveryWriteFailingInTurn) {
+  int backupFailures = 0;
+  int conversionFailures = 0;
+  const Writing writings[] = {
+      {"a file replaced", ReplaceAttempt, 2},
+      {"the door table saved", DoorTableAttempt, 2},
+      {"the backup copied", BackupAttempt, 3},
+      {"the editor's save, then yes again", [](int n) { return EditorSaveAttempt(n, ""); }},
+      {"the editor's save, then no", [](int n) { return EditorSaveAttempt(n, "n"); }},
+      {"an older catalogue backed up and converted",
+       [&](int n) { return OlderLayoutAttempt(n, backupFailures, conversionFailures); }, 2},
+      {"the bulletin over an old one", [](int n) { return BulletinAttempt(n, true); }, 2},
+      {"the bulletin without one", [](int n) { return BulletinAttempt(n, false); }, 2},
+  };
+  for (const Writing& writing : writings) {
+    SCOPED_TRACE(writing.name);
     int n = 1;
     for (; n < kWriteLimit; ++n) {
-      SCOPED_TRACE(std::string(c.name) + ", write " + std::to_string(n));
-      TempFolder folder;
-      MakeBoard(kDoors);
-      if (c.oldBulletin) WriteFileBytes("BLT", kOld);
-      const std::vector<std::string> namesBefore = FolderNames();
-      ScriptedDevice device;
-      TextConsole console(device);
-      BulletinRun run(console, "PPE BLT");
-      FailNthWriteForTests(n);
-      bool failed = false;
-      try {
-        EXPECT_EQ(run.Run(), 0);
-      } catch (const RunFailure& failure) {
-        failed = true;
-        EXPECT_EQ(failure.message(), "Disk full");
-        EXPECT_EQ(failure.place(), "WriteBulletin");
-      }
+      SCOPED_TRACE("write " + std::to_string(n));
+      const bool through = writing.attempt(n);
       FailNthWriteForTests(0);
-      if (!failed) {
-        EXPECT_EQ(ReadFileBytes("BLT"), whole);
-        EXPECT_EQ(FolderNames(), (std::vector<std::string>{"BLT", "PPE", "zolma.cfg"}));
-        break;
-      }
-      ++writesFailed;
-      EXPECT_EQ(FolderNames(), namesBefore);
-      if (c.oldBulletin) {
-        EXPECT_EQ(ReadFileBytes("BLT"), kOld);
-      }
+      DiskFullAfterBytesForTests(-1);
+      if (through) break;
     }
-    EXPECT_GT(n, 2) << "the bulletin took one write only";
-    EXPECT_LT(n, kWriteLimit);
+    EXPECT_LT(n, kWriteLimit) << "the writes never got through";
+    EXPECT_GE(n - 1, writing.leastFailures) << "the seam never made enough writes fail";
+    std::cout << writing.name << ": " << n - 1 << " writes failed\n";
   }
-  std::cout << "bulletin write: " << writesFailed << " writes failed\n";
+  EXPECT_GT(backupFailures, 0) << "no backup of an older catalogue failed";
+  EXPECT_GT(conversionFailures, 0) << "no conversion failed";
 }
 
 }  // namespace

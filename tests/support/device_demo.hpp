@@ -19,9 +19,13 @@ inline void ExpectDeviceDemoGaveTheTerminalBack(const PtySession& session) {
   const VtermScreen& screen = session.screen();
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_TRUE(screen.Contains("Device demo")) << "the screen stays";
+  // qemu-user reports a signal that dumps core (SIGQUIT) on the terminal
+  // itself, after the program gave it back: one line more there.
+  const bool emulatorNotice =
+      kTestsUnderEmulator && screen.RowText(24).find("qemu: uncaught target signal") != std::string::npos;
   EXPECT_EQ(screen.CursorRow(), 25);
   EXPECT_EQ(screen.CursorColumn(), 1);
-  EXPECT_NE(screen.RowText(24).find("bottom line"), std::string::npos) << screen.Dump();
+  EXPECT_NE(screen.RowText(emulatorNotice ? 23 : 24).find("bottom line"), std::string::npos) << screen.Dump();
   EXPECT_EQ(screen.RowText(25), std::string(80, ' '));
   const std::string& out = session.output();
   EXPECT_NE(out.rfind("\x1b[?7h"), std::string::npos) << "autowrap back on";

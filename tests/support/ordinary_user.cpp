@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "support/emulator.hpp"
+
 namespace zolma::testing {
 namespace {
 
@@ -58,8 +60,12 @@ OrdinaryUserRun RunAsOrdinaryUser() {
   if (!run.cannot.empty()) return run;
 
   std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-  std::vector<char*> argv = {const_cast<char*>(kLimitedRun), const_cast<char*>("--unprivileged"),
-                             const_cast<char*>(program.c_str()), filter.data(), nullptr};
+  // Under an emulator the test program runs through it again.
+  std::vector<std::string> words = EmulatorWords();
+  words.insert(words.end(), {program, filter});
+  std::vector<char*> argv = {const_cast<char*>(kLimitedRun), const_cast<char*>("--unprivileged")};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const pid_t child = fork();
   if (child < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "emulator.hpp"
 #include "vterm_screen.hpp"
 
 namespace zolma {

@@ -14,14 +14,14 @@ TEST(FrameRenderer, BlanksAreSentOnlyForTheirBackground) {
   Screen screen;
   for (int column = 1; column <= 80; ++column) screen.At(1, column) = Cell{' ', 0x8F};
   screen.At(2, 1) = Cell{' ', 0x0C};
-  EXPECT_EQ(renderer.Render(screen, CursorView{}), "\x1b[?2026h\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[?2026l")
+  EXPECT_EQ(renderer.Render(screen, CursorView{}), "\x1b[?25l\x1b[0;37;40m\x1b[2J")
       << "the clear gives every blank on black";
 
   screen.At(3, 5) = Cell{' ', 0x0E};
   EXPECT_EQ(renderer.Render(screen, CursorView{}), "") << "a new foreground on a blank shows nothing";
 
   screen.At(3, 5) = Cell{' ', 0x1E};
-  EXPECT_EQ(renderer.Render(screen, CursorView{}), "\x1b[?2026h\x1b[3;5H\x1b[93;44m \x1b[?2026l")
+  EXPECT_EQ(renderer.Render(screen, CursorView{}), "\x1b[3;5H\x1b[93;44m ")
       << "a new background does show";
 }
 

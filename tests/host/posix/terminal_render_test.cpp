@@ -74,7 +74,7 @@ void ExpectSame(const VtermScreen& vt, const Screen& screen, const CursorView& c
 void Change(Screen& screen, std::mt19937& random) {
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   auto byte = [&] { return static_cast<std::uint8_t>(pick(0, 255)); };
-  switch (pick(0, 4)) {
+  switch (pick(0, 5)) {
     case 0:
       for (int i = pick(1, 5); i > 0; --i) screen.At(pick(1, 25), pick(1, 80)) = Cell{byte(), byte()};
       break;
@@ -99,6 +99,17 @@ void Change(Screen& screen, std::mt19937& random) {
         for (int column = 1; column <= 80; ++column) screen.At(row, column) = Cell{byte(), byte()};
       }
       break;
+    case 4: {
+      // A band of rows moves up, as a list paged on; new rows come in below.
+      const int top = pick(1, 24), bottom = pick(top + 1, 25), shift = pick(1, bottom - top);
+      for (int row = top; row + shift <= bottom; ++row) {
+        for (int column = 1; column <= 80; ++column) screen.At(row, column) = screen.At(row + shift, column);
+      }
+      for (int row = bottom - shift + 1; row <= bottom; ++row) {
+        for (int column = 1; column <= 80; ++column) screen.At(row, column) = Cell{static_cast<std::uint8_t>(pick(0, 3) ? ' ' : 'n'), byte()};
+      }
+      break;
+    }
     default:
       break;  // only the cursor changes, or nothing
   }
@@ -110,9 +121,10 @@ CursorView RandomCursor(std::mt19937& random) {
 }
 
 TEST(FrameRenderer, EmulatorShowsTheModelAfterEveryFrame) {
-  const TerminalLook looks[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+  const TerminalLook looks[] = {{true, true, true},   {false, true, true},  {true, false, true},
+                                {false, false, true}, {true, true, false}, {false, true, false}};
   for (const TerminalLook look : looks) {
-    std::mt19937 random(look.utf8 * 2 + look.colour + 1);
+    std::mt19937 random(look.erase * 4 + look.utf8 * 2 + look.colour + 1);
     for (int sequence = 0; sequence < 40; ++sequence) {
       FrameRenderer renderer(look);
       VtermScreen vt(25, 80, look.utf8);
@@ -124,6 +136,7 @@ TEST(FrameRenderer, EmulatorShowsTheModelAfterEveryFrame) {
         vt.Feed(renderer.Render(screen, cursor));
         ExpectSame(vt, screen, cursor, look,
                    "utf8 " + std::to_string(look.utf8) + " colour " + std::to_string(look.colour) +
+                       " erase " + std::to_string(look.erase) +
                        " sequence " + std::to_string(sequence) + " frame " + std::to_string(frame));
         if (HasFailure()) return;
       }
@@ -159,16 +172,16 @@ TEST(FrameRenderer, CursorMovesAreTheCheapest) {
     std::string move;
   };
   const Case cases[] = {
-      {5, 1, "\r"},          {6, 10, "\x1b[B"},   {4, 10, "\x1b[A"},       {5, 9, "\b"},
-      {5, 12, "\x1b[2C"},    {5, 7, "\x1b[3D"},   {20, 70, "\x1b[20;70H"}, {6, 1, "\x1b[6H"},
-      {1, 1, "\x1b[H"},      {8, 10, "\x1b[3B"},  {5, 80, "\x1b[70C"},     {7, 3, "\x1b[7;3H"},      {6, 11, "\x1b[B\x1b[C"},
+      {5, 1, "\r"},          {6, 10, "\n"},          {4, 10, "\x1b[A"},       {5, 9, "\b"},
+      {5, 12, "  "},         {5, 7, "\x1b[3D"},      {20, 70, "\x1b[20;70H"}, {6, 1, "\n\r"},
+      {1, 1, "\x1b[H"},      {8, 10, "\n\n\n"},     {9, 10, "\x1b[4B"},      {5, 80, "\x1b[70C"},
+      {7, 3, "\x1b[7;3H"},   {6, 11, "\n\x1b[C"},
   };
   for (const Case& c : cases) {
     FrameRenderer renderer({true, true});
     Screen screen;
     renderer.Render(screen, CursorView{5, 10, CursorShape::kUnderline});
-    EXPECT_EQ(renderer.Render(screen, CursorView{c.row, c.column, CursorShape::kUnderline}),
-              "\x1b[?2026h" + c.move + "\x1b[?2026l")
+    EXPECT_EQ(renderer.Render(screen, CursorView{c.row, c.column, CursorShape::kUnderline}), c.move)
         << c.row << "," << c.column;
   }
 }
@@ -195,7 +208,7 @@ TEST(FrameRenderer, ControlBytesNeverReachTheTerminal) {
     Screen screen;
     for (int b = 0; b < 256; ++b) screen.At(1 + b / 80, 1 + b % 80) = Cell{static_cast<std::uint8_t>(b), 7};
     const std::string frame = renderer.Render(screen, CursorView{});
-    // Every control the frame holds is one of the renderer's own: ESC, CR, BS.
+    // Every control the frame holds is one of the renderer's own: ESC, CR, LF, BS.
     std::string stripped;
     for (std::size_t i = 0; i < frame.size(); ++i) {
       const auto c = static_cast<unsigned char>(frame[i]);
@@ -205,7 +218,7 @@ TEST(FrameRenderer, ControlBytesNeverReachTheTerminal) {
         while (i < frame.size() && (frame[i] < 0x40 || frame[i] > 0x7e)) ++i;
         continue;
       }
-      EXPECT_FALSE(c < 32 && c != '\r' && c != '\b') << "byte " << int(c) << " utf8 " << utf8;
+      EXPECT_FALSE(c < 32 && c != '\r' && c != '\n' && c != '\b') << "byte " << int(c) << " utf8 " << utf8;
       if (!utf8) {
         EXPECT_FALSE(c == 127 || (c >= 128 && c < 160)) << "byte " << int(c);
       }
