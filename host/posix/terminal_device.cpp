@@ -257,18 +257,6 @@ std::optional<CursorReport> FindCursorReport(std::string_view bytes) {
   return std::nullopt;
 }
 
-int LastRowInUse(const Screen& screen, int rows, int columns, bool colour) {
-  constexpr std::uint8_t kBackground = 0x70;
-  for (int row = std::min(rows, kScreenRows); row >= 1; --row) {
-    for (int column = 1; column <= std::min(columns, kScreenColumns); ++column) {
-      const Cell& cell = screen.At(row, column);
-      const bool blank = cell.character == ' ' || cell.character == 0 || cell.character == 255;
-      if (!blank || (colour && (cell.attribute & kBackground) != 0)) return row;
-    }
-  }
-  return 0;
-}
-
 std::string PromptLineBytes(int lastRowInUse) {
   if (lastRowInUse <= 0) return "\x1b[H";
   // A line feed from the last row of the terminal scrolls it up for the prompt.

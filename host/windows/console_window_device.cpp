@@ -31,7 +31,8 @@ struct GiveBack {
   CONSOLE_CURSOR_INFO cursor{};
   WORD attributes = kStartAttribute;
   // Where the console's cursor goes at the end, and whether a line end
-  // follows so that the shell's prompt starts on a line of its own.
+  // follows: the shell's prompt starts on the line below the last one the
+  // program left in use.
   COORD end{};
   bool lineEnd = false;
   HANDLE breakEvent = nullptr;
@@ -47,6 +48,7 @@ void GiveBackConsole() {
   SetConsoleTextAttribute(output, gGiveBack.attributes);
   SetConsoleCursorPosition(output, gGiveBack.end);
   if (gGiveBack.lineEnd) {
+    // From the last row of the buffer, the line end scrolls it up for the prompt.
     DWORD written = 0;
     WriteConsoleW(output, L"\r\n", 2, &written, nullptr);
   }
@@ -194,8 +196,9 @@ void ConsoleWindowDevice::Draw() {
   shownCursor_ = cursor_;
   shownOrigin_ = origin;
   noticeShown_ = false;
-  gGiveBack.end = place;
-  gGiveBack.lineEnd = cursor_.column > 1;
+  const int lastRow = LastRowInUse(*screen_, kScreenRows, kScreenColumns, true);
+  gGiveBack.end = COORD{origin.X, static_cast<SHORT>(origin.Y + std::max(lastRow, 1) - 1)};
+  gGiveBack.lineEnd = lastRow > 0;
 }
 
 void ConsoleWindowDevice::EnsureRoom() {
@@ -225,8 +228,8 @@ void ConsoleWindowDevice::EnsureRoom() {
       SetConsoleCursorInfo(output_, &hidden);
       cursorVisible_ = 0;
       noticeShown_ = true;
-      gGiveBack.end = COORD{window.Left, static_cast<SHORT>(std::min<int>(window.Top + 1, window.Bottom))};
-      gGiveBack.lineEnd = false;
+      gGiveBack.end = COORD{window.Left, window.Top};
+      gGiveBack.lineEnd = true;
     }
     // Keys typed meanwhile wait for the program; Ctrl+C, Ctrl+Break and the
     // end of input still end it.

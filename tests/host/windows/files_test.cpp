@@ -80,14 +80,19 @@ TEST(WindowsFiles, ReplaceWritesTheNewBytesAndLeavesNothingBeside) {
 TEST(WindowsFiles, AFailedWriteAtAnyPointLeavesTheOldFileWhole) {
   TempFolder folder;
   const std::string old = "old\r\n";
-  const std::string bytes(20000, 'x');  // five pieces of 4096 bytes
+  const std::string bytes(20000, 'x');
   WriteFileBytes("zolma.cfg", old);
-  for (int n = 1; n <= 5; ++n) {
-    FailNthWriteForTests(n);
-    EXPECT_EQ(FailureOf([&] { ReplaceFile("zolma.cfg", bytes, "saving"); }), "Disk full") << n;
-    FailNthWriteForTests(0);
-    EXPECT_EQ(ReadFileBytes("zolma.cfg"), old) << n;
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.cfg"})) << n;
+  FailNthWriteForTests(1);
+  EXPECT_EQ(FailureOf([&] { ReplaceFile("zolma.cfg", bytes, "saving"); }), "Disk full");
+  FailNthWriteForTests(0);
+  EXPECT_TRUE(ReadFileBytes("zolma.cfg") == old);
+  // The disk filling up before the first byte, part way, and at the last one.
+  for (long long room : {0LL, 1LL, 4096LL, 19999LL}) {
+    DiskFullAfterBytesForTests(room);
+    EXPECT_EQ(FailureOf([&] { ReplaceFile("zolma.cfg", bytes, "saving"); }), "Disk full") << room;
+    DiskFullAfterBytesForTests(-1);
+    EXPECT_TRUE(ReadFileBytes("zolma.cfg") == old) << room;
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.cfg"})) << room;
   }
 }
 

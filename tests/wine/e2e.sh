@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# The end-to-end tests of the Windows programs: each scenario runs the Linux
+# build and the Windows build under wine, in tmux at 80 x 25, with the same
+# keys on copies of the sample board; the screens (text and colours), the
+# files written and the exit statuses must be the same.
+#
+#   tests/wine/e2e.sh LINUX_BUILD WINDOWS_BUILD WORK_FOLDER
+#
+# WINEPREFIX and the other wine settings come from the caller
+# (scripts/test-windows).
+set -euo pipefail
+linux=$(realpath "$1")
+windows=$(realpath "$2")
+work=$3
+source_dir=$(realpath "$(dirname "$0")/../..")
+cells="$source_dir/tests/wine/screen_cells.py"
+
+rm -rf "$work"
+mkdir -p "$work"
+work=$(realpath "$work")
+socket="$work/tmux.sock"
+printf 'set -g remain-on-exit on\nset -g history-limit 0\n' >"$work/tmux.conf"
+tmux_() { tmux -S "$socket" -f "$work/tmux.conf" "$@"; }
+trap 'tmux_ kill-server 2>/dev/null || true' EXIT
+
+failures=0
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+# start SESSION BOARD COMMAND...: the program in a new 80 x 25 session, in
+# the board's folder; its exit status goes to SESSION.status.
+start() {
+  local session=$1 board=$2
+  shift 2
+  rm -f "$work/$session.status"
+  tmux_ new-session -d -s "$session" -x 80 -y 25 -c "$board" \
+    "$(printf '%q ' "$@"); echo \$? >$(printf '%q' "$work/$session.status")"
+}
+
+# wait_for SESSION TEXT: until the screen shows the text (20 s at most).
+wait_for() {
+  local session=$1 text=$2
+  for _ in $(seq 200); do
+    if tmux_ capture-pane -p -t "$session" | grep -F -q -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  fail "$session: \"$text\" never showed"
+  tmux_ capture-pane -p -t "$session" >&2
+  return 1
+}
+
+# wait_end SESSION: until the program ended (20 s at most).
+wait_end() {
+  local session=$1
+  for _ in $(seq 200); do
+    [ -s "$work/$session.status" ] && return 0
+    sleep 0.1
+  done
+  fail "$session: the program did not end"
+  return 1
+}
+
+# keys SESSION TEXT: types the text; "|" is Enter.
+keys() {
+  local session=$1 text=$2 piece
+  while :; do
+    piece=${text%%|*}
+    [ -n "$piece" ] && tmux_ send-keys -t "$session" -l -- "$piece"
+    [ "$piece" = "$text" ] && break
+    tmux_ send-keys -t "$session" Enter
+    text=${text#*|}
+  done
+}
+
+# shot SESSION NAME: the screen's text and colours, as screen_cells gives
+# them, while the program runs. What a terminal shows after it ended is the
+# host's (where the prompt goes, how far that scrolls; wine's console may
+# not even have drawn a last frame shown for a moment), so it is not compared.
+shot() {
+  sleep 0.3  # the last keys' echo
+  tmux_ capture-pane -p -e -t "$1" | python3 "$cells" >"$work/$1.$2.screen"
+}
+
+# The editor: the main screen, More, a door added, changed, deleted and
+# inserted, and the save.
+editor_session() {
+  local side=$1 session="editor-$1"
+  local board="$work/$side/editor"
+  mkdir -p "$work/$side"
+  cp -r "$source_dir/examples/board" "$board"
+  shift
+  start "$session" "$board" "$@"
+  wait_for "$session" "Enter A)dd, C)hange" && shot "$session" 1-main
+  keys "$session" "|"
+  wait_for "$session" " 21- " && shot "$session" 2-more
+  keys "$session" "a|"
+  wait_for "$session" "Adding Door  22"
+  keys "$session" 'E2E Test Door|7|y|C:\PPE\E2E\|*|e2etest|'
+  wait_for "$session" "Is this all correct (Y/n)?" && shot "$session" 3-add
+  keys "$session" "|"
+  wait_for "$session" " 15- " && shot "$session" 4-page
+  keys "$session" "|"
+  wait_for "$session" " 22- E2E Test Door" && shot "$session" 4-added
+  keys "$session" "c|"
+  wait_for "$session" "Enter Door Number to Change ?"
+  keys "$session" "3|"
+  wait_for "$session" "Changing Door Number  3" && shot "$session" 5-change
+  keys "$session" "|5||&|pit||"
+  wait_for "$session" "      PIT" && shot "$session" 6-changed
+  keys "$session" "d|"
+  wait_for "$session" "Enter Door number to delete -> ?"
+  keys "$session" "2|"
+  wait_for "$session" "  2- DELETED" && shot "$session" 7-deleted
+  keys "$session" "i|"
+  wait_for "$session" "Enter Number to insert door at  -> ?"
+  keys "$session" "1|"
+  wait_for "$session" "Inserting Door  1" && shot "$session" 8-insert
+  keys "$session" "Inserted First|9||^|first||"
+  wait_for "$session" " 23- " && shot "$session" 9-inserted
+  keys "$session" "q|"
+  wait_for "$session" "Do you wish to save this session (Y/n) ?" && shot "$session" 10-save
+  keys "$session" "|"
+  wait_end "$session"
+}
+
+# Ctrl+C at the command bar: "*Break*", status 130, the catalogue as it was.
+break_session() {
+  local side=$1 session="break-$1"
+  local board="$work/$side/break"
+  cp -r "$source_dir/examples/board" "$board"
+  shift
+  start "$session" "$board" "$@"
+  wait_for "$session" "Enter A)dd, C)hange"
+  tmux_ send-keys -t "$session" C-c
+  wait_for "$session" "? *Break*"
+  wait_end "$session"
+}
+
+# The bulletin on a console, and a failure report there: the bulletin's
+# folder is missing, the report waits for a key, the status is 255.
+bulletin_sessions() {
+  local side=$1 session="bulletin-$1"
+  local board="$work/$side/bulletin"
+  cp -r "$source_dir/examples/board" "$board"
+  shift
+  start "$session" "$board" "$@" PPE BLT9
+  wait_end "$session"
+  session="failure-$side"
+  start "$session" "$board" "$@" PPE 'NOWHERE\BLT9'
+  wait_for "$session" "Hit any key to return to system" && shot "$session" 1-report
+  keys "$session" "|"
+  wait_end "$session"
+}
+
+# The bulletin with its output to a file, as from a nightly batch file: the
+# same bulletin bytes, the same lines; a failure on standard error. Standard
+# input is an empty file.
+bulletin_plain() {
+  local side=$1 board="$work/$1/plain" status
+  shift
+  cp -r "$source_dir/examples/board" "$board"
+  : >"$work/empty"
+  status=0
+  (cd "$board" && "$@" PPE BLT9) >"$work/$side.plain.out" 2>"$work/$side.plain.err" <"$work/empty" || status=$?
+  echo "$status" >"$work/plain-$side.status"
+  status=0
+  (cd "$board" && "$@" PPE 'NOWHERE\BLT9') >"$work/$side.failure.out" 2>"$work/$side.failure.err" <"$work/empty" ||
+    status=$?
+  echo "$status" >"$work/plainfailure-$side.status"
+}
+
+# Both builds see UTF-8 (tmux shows the glyphs from it).
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+editor_session linux "$linux/zolmaed3"
+editor_session windows wine "$windows/zolmaed3.exe"
+break_session linux "$linux/zolmaed3"
+break_session windows wine "$windows/zolmaed3.exe"
+bulletin_sessions linux "$linux/zolmablt"
+bulletin_sessions windows wine "$windows/zolmablt.exe"
+bulletin_plain linux "$linux/zolmablt"
+bulletin_plain windows wine "$windows/zolmablt.exe"
+
+# What must be the same.
+for screen in "$work"/*-linux.*.screen; do
+  other=${screen/-linux./-windows.}
+  name=$(basename "$screen" .screen)
+  if [ ! -f "$other" ]; then
+    fail "${name/-linux/}: no screen from the Windows build"
+  elif ! diff -u "$screen" "$other" >"$work/${name/-linux/}.diff"; then
+    fail "${name/-linux/}: the screens differ (text and colours), see $work/${name/-linux/}.diff"
+    head -n 20 "$work/${name/-linux/}.diff" >&2
+  fi
+done
+same_file() {
+  if ! cmp -s "$1" "$2"; then fail "$1 and $2 differ"; fi
+}
+for file in editor/zolma.cfg editor/zolma.bak break/zolma.cfg bulletin/BLT9 plain/BLT9; do
+  same_file "$work/linux/$file" "$work/windows/$file"
+done
+same_file "$work/linux/break/zolma.cfg" "$source_dir/examples/board/zolma.cfg"
+for status in editor break bulletin failure plain plainfailure; do
+  same_file "$work/$status-linux.status" "$work/$status-windows.status"
+done
+expect_status() {
+  [ "$(cat "$work/$1-windows.status")" = "$2" ] || fail "$1: status $(cat "$work/$1-windows.status"), not $2"
+}
+expect_status editor 0
+expect_status break 130
+expect_status bulletin 0
+expect_status failure 255
+expect_status plainfailure 255
+# Windows ends its lines with CR LF; the words are the same.
+for stream in plain.out plain.err failure.out failure.err; do
+  if ! diff -u "$work/linux.$stream" <(tr -d '\r' <"$work/windows.$stream") >"$work/$stream.diff"; then
+    fail "standard ${stream#*.} of the ${stream%.*} run differs, see $work/$stream.diff"
+    head -n 20 "$work/$stream.diff" >&2
+  fi
+done
+grep -q "Path not found in module ZOLMABLT" "$work/windows.failure.err" ||
+  fail "the failure report is not on standard error: $(cat "$work/windows.failure.err")"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures end-to-end checks of the Windows build failed (screens and files in $work)" >&2
+  exit 1
+fi
+echo "End-to-end under wine: every screen, file and status as on Linux"
