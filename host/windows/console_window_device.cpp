@@ -319,12 +319,6 @@ void ConsoleWindowDevice::Show(const Screen& screen, const CursorView& cursor) {
 
 std::optional<Key> ConsoleWindowDevice::ReadKey() {
   for (;;) {
-    if (!keys_.empty()) {
-      const Key key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
-    if (ended_) return std::nullopt;
     if (resized_) {
       // The console may have moved or rewrapped what it showed: all again.
       resized_ = false;
@@ -334,6 +328,12 @@ std::optional<Key> ConsoleWindowDevice::ReadKey() {
         Draw();
       }
     }
+    if (!keys_.empty()) {
+      const Key key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    if (ended_) return std::nullopt;
     Poll(INFINITE);
   }
 }
