@@ -193,7 +193,6 @@ void ConsoleWindowDevice::Draw() {
     }
   }
   shown_ = screen_;
-  shownCursor_ = cursor_;
   shownOrigin_ = origin;
   noticeShown_ = false;
   const int lastRow = LastRowInUse(*screen_, kScreenRows, kScreenColumns, true);
