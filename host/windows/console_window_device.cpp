@@ -46,13 +46,15 @@ void GiveBackConsole() {
   gGiveBack.active = false;
   HANDLE output = gGiveBack.output;
   SetConsoleTextAttribute(output, gGiveBack.attributes);
+  // The cursor is shown again first: wine's console drawn on a terminal
+  // loses the scroll of a line end written while the cursor is hidden.
+  SetConsoleCursorInfo(output, &gGiveBack.cursor);
   SetConsoleCursorPosition(output, gGiveBack.end);
   if (gGiveBack.lineEnd) {
     // From the last row of the buffer, the line end scrolls it up for the prompt.
     DWORD written = 0;
     WriteConsoleW(output, L"\r\n", 2, &written, nullptr);
   }
-  SetConsoleCursorInfo(output, &gGiveBack.cursor);
   if (gGiveBack.inputIsConsole) SetConsoleMode(gGiveBack.input, gGiveBack.inputMode);
 }
 
