@@ -58,9 +58,14 @@ std::string LastUsedField(std::string_view date) {
 }
 
 std::string TimesField(float count) {
-  std::string number = NumberText(count);
-  if (!number.empty() && number.front() == ' ') number.erase(0, 1);
-  return Blanks(kFieldGap) + RightPart(Blanks(kCountWidth) + number, kCountWidth);
+  const std::string number = NumberText(count);
+  std::string_view shown(number);
+  if (!shown.empty() && shown.front() == ' ') shown.remove_prefix(1);
+  // The gap, then the last kCountWidth characters of the number set right.
+  if (shown.size() > static_cast<std::size_t>(kCountWidth)) shown.remove_prefix(shown.size() - kCountWidth);
+  std::string field(static_cast<std::size_t>(kFieldGap + kCountWidth) - shown.size(), ' ');
+  field.append(shown);
+  return field;
 }
 
 std::string DoorNumberText(int doorNumber) {

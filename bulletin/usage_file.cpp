@@ -59,7 +59,7 @@ bool UsageItemScanner::Feed(unsigned char byte) {
 }
 
 void UsageItemScanner::Keep(std::size_t count, char c) {
-  if (state_ == State::kDone) return;
+  if (count == 0 || state_ == State::kDone) return;
   item_.append(std::min(count, kUsageItemLimit - item_.size()), c);
   if (item_.size() >= kUsageItemLimit) state_ = State::kDone;
 }

@@ -222,6 +222,16 @@ std::string NumberText(float x) {
   if (std::isinf(x)) x = std::copysign(std::numeric_limits<float>::max(), x);
   if (x == 0) return " 0";
 
+  // A whole number below 10^7 has at most seven digits and is written as
+  // they are: the common case of a usage count, without the rounding below.
+  if (std::fabs(x) < 1e7f && x == std::trunc(x)) {
+    char whole[16];
+    whole[0] = x < 0 ? '-' : ' ';
+    const auto end = std::to_chars(whole + 1, whole + sizeof whole,
+                                   static_cast<std::int32_t>(std::fabs(x))).ptr;
+    return std::string(whole, static_cast<std::size_t>(end - whole));
+  }
+
   // Seven significant digits, correctly rounded (an exact tie, which only a
   // float of eight digits ending in 5 can be, goes to the even digit).
   char buffer[32];

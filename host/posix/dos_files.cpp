@@ -61,8 +61,12 @@ std::string Folded(std::string_view name) {
 // "" is the current folder.
 std::string Join(const std::string& folder, std::string_view part) {
   if (folder.empty()) return std::string(part);
-  if (folder.back() == '/') return folder + std::string(part);
-  return folder + "/" + std::string(part);
+  std::string path;
+  path.reserve(folder.size() + 1 + part.size());
+  path.append(folder);
+  if (folder.back() != '/') path.push_back('/');
+  path.append(part);
+  return path;
 }
 
 std::string FolderOf(const std::string& host) {
