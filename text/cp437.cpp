@@ -112,4 +112,22 @@ bool EnvironmentIsUtf8() {
   return LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
+void AppendPlainText(std::string& out, std::string_view text, bool utf8, std::string_view lineEnd) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Printable ASCII is its own glyph in every look: a run of it goes out at once.
+    std::size_t end = i;
+    while (end < text.size() && text[end] >= ' ' && text[end] <= '~') ++end;
+    out.append(text.substr(i, end - i));
+    if (end == text.size()) break;
+    const char c = text[end];
+    if (c == '\n') {
+      out += lineEnd;
+    } else {
+      AppendGlyph(out, static_cast<std::uint8_t>(c), utf8);
+    }
+    i = end + 1;
+  }
+}
+
 }  // namespace zolma

@@ -30,6 +30,10 @@ constexpr bool IsControlOnTheWire(std::uint8_t byte) {
 // goes out as a blank.
 void AppendGlyph(std::string& out, std::uint8_t byte, bool utf8);
 
+// Appends text printed at a console's cursor as plain lines: each byte as
+// AppendGlyph shows it, each '\n' as lineEnd (the host's own line end).
+void AppendPlainText(std::string& out, std::string_view text, bool utf8, std::string_view lineEnd);
+
 // The locale rule: LC_ALL, else LC_CTYPE, else LANG (the first one set and
 // not empty) names UTF-8.
 bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);

@@ -40,21 +40,7 @@ void PlainDevice::Flush() {
 void PlainDevice::Show(const Screen&, const CursorView&) { Flush(); }
 
 void PlainDevice::CursorText(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    // Printable ASCII is its own glyph in every look: a run of it goes out at once.
-    std::size_t end = i;
-    while (end < text.size() && text[end] >= ' ' && text[end] <= '~') ++end;
-    pending_.append(text.substr(i, end - i));
-    if (end == text.size()) break;
-    const char c = text[end];
-    if (c == '\n') {
-      pending_ += '\n';
-    } else {
-      AppendGlyph(pending_, static_cast<std::uint8_t>(c), utf8_);
-    }
-    i = end + 1;
-  }
+  AppendPlainText(pending_, text, utf8_, "\n");
   // Standard output is a file or a pipe here: lines go out in large pieces,
   // and at every wait for a key.
   if (pending_.size() >= kPendingLimit) Flush();

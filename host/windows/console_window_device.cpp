@@ -46,13 +46,15 @@ void GiveBackConsole() {
   gGiveBack.active = false;
   HANDLE output = gGiveBack.output;
   SetConsoleTextAttribute(output, gGiveBack.attributes);
+  // The cursor is shown again first: wine's console drawn on a terminal
+  // loses the scroll of a line end written while the cursor is hidden.
+  SetConsoleCursorInfo(output, &gGiveBack.cursor);
   SetConsoleCursorPosition(output, gGiveBack.end);
   if (gGiveBack.lineEnd) {
     // From the last row of the buffer, the line end scrolls it up for the prompt.
     DWORD written = 0;
     WriteConsoleW(output, L"\r\n", 2, &written, nullptr);
   }
-  SetConsoleCursorInfo(output, &gGiveBack.cursor);
   if (gGiveBack.inputIsConsole) SetConsoleMode(gGiveBack.input, gGiveBack.inputMode);
 }
 
@@ -193,7 +195,6 @@ void ConsoleWindowDevice::Draw() {
     }
   }
   shown_ = screen_;
-  shownCursor_ = cursor_;
   shownOrigin_ = origin;
   noticeShown_ = false;
   const int lastRow = LastRowInUse(*screen_, kScreenRows, kScreenColumns, true);
@@ -319,12 +320,6 @@ void ConsoleWindowDevice::Show(const Screen& screen, const CursorView& cursor) {
 
 std::optional<Key> ConsoleWindowDevice::ReadKey() {
   for (;;) {
-    if (!keys_.empty()) {
-      const Key key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
-    if (ended_) return std::nullopt;
     if (resized_) {
       // The console may have moved or rewrapped what it showed: all again.
       resized_ = false;
@@ -334,6 +329,12 @@ std::optional<Key> ConsoleWindowDevice::ReadKey() {
         Draw();
       }
     }
+    if (!keys_.empty()) {
+      const Key key = keys_.front();
+      keys_.pop_front();
+      return key;
+    }
+    if (ended_) return std::nullopt;
     Poll(INFINITE);
   }
 }

@@ -58,7 +58,6 @@ class ConsoleWindowDevice : public ConsoleDevice {
   CursorView cursor_;
   // What the console shows, and where the 80 x 25 area stands in its buffer.
   std::optional<Screen> shown_;
-  CursorView shownCursor_;
   COORD shownOrigin_{};
   bool noticeShown_ = false;
   int cursorVisible_ = -1;

@@ -4,6 +4,10 @@
 
 namespace zolma {
 
+namespace {
+constexpr std::size_t kPendingLimit = 64 * 1024;
+}  // namespace
+
 PlainDevice::PlainDevice(HANDLE input, HANDLE output, bool utf8)
     : output_(output), utf8_(utf8), input_(input) {}
 
@@ -24,15 +28,11 @@ void PlainDevice::Flush() {
 void PlainDevice::Show(const Screen&, const CursorView&) { Flush(); }
 
 void PlainDevice::CursorText(std::string_view text) {
-  for (char c : text) {
-    if (c == '\n') {
-      // Lines end as Windows text files end them.
-      pending_ += "\r\n";
-    } else {
-      AppendGlyph(pending_, static_cast<std::uint8_t>(c), utf8_);
-    }
-  }
-  if (pending_.size() >= 4096) Flush();
+  // Lines end as Windows text files end them.
+  AppendPlainText(pending_, text, utf8_, "\r\n");
+  // Standard output is a file or a pipe here: lines go out in large pieces,
+  // and at every wait for a key.
+  if (pending_.size() >= kPendingLimit) Flush();
 }
 
 void PlainDevice::TakeKeys() {

@@ -88,6 +88,29 @@ TEST_F(ConsoleWindow, ReadsConsoleKeysAsPcKeys) {
   EXPECT_FALSE(device.KeyWaiting());
 }
 
+// After the window changed size the console may have moved or rewrapped its
+// cells: the whole screen is drawn again before the next key is read.
+TEST_F(ConsoleWindow, AChangeOfSizeDrawsTheScreenAgain) {
+  ConsoleWindowDevice device(input_, output_, true);
+  Screen screen;
+  screen.At(2, 3) = Cell{'Z', 0x0A};
+  device.Show(screen, CursorView{});
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(output_, &info));
+  const COORD at{static_cast<SHORT>(info.srWindow.Left + 2), static_cast<SHORT>(info.srWindow.Top + 1)};
+  DWORD done = 0;
+  ASSERT_TRUE(FillConsoleOutputCharacterW(output_, L'?', 1, at, &done));
+  INPUT_RECORD resized{};
+  resized.EventType = WINDOW_BUFFER_SIZE_EVENT;
+  resized.Event.WindowBufferSizeEvent.dwSize = info.dwSize;
+  ASSERT_TRUE(WriteConsoleInputW(input_, &resized, 1, &done));
+  Type('A', L'a');
+  ASSERT_TRUE(device.ReadKey());  // the size event comes before the key
+  wchar_t glyph = 0;
+  ASSERT_TRUE(ReadConsoleOutputCharacterW(output_, &glyph, 1, at, &done));
+  EXPECT_EQ(glyph, L'Z');
+}
+
 TEST_F(ConsoleWindow, CtrlBreakTypedIsTheBreak) {
   ConsoleWindowDevice device(input_, output_, true);
   Type(VK_CANCEL, 0, LEFT_CTRL_PRESSED);
