@@ -311,39 +311,17 @@ std::string DosMessage(int error, bool creating) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
       return creating ? "Path not found" : "File not found";
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_CANT_RESOLVE_FILENAME:
-      return "Path not found";
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return creating ? "Path/File access error" : "Permission denied";
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return "Too many files";
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE:
-      return "Disk full";
-    case ERROR_NOT_READY:
-      return "Disk not ready";
-    case ERROR_CRC:
-    case ERROR_SEEK:
-    case ERROR_SECTOR_NOT_FOUND:
-    case ERROR_WRITE_FAULT:
-    case ERROR_READ_FAULT:
-    case ERROR_GEN_FAILURE:
-    case ERROR_IO_DEVICE:
-      return "Device I/O error";
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_INVALID_PARAMETER:
       return kBadFileName;
-    default:  // a folder, a write-protected disk and what DOS had no word for
-      return "Path/File access error";
+    default:  // by the DOS number: a folder, a write-protected disk and the rest are access errors
+      return DosMessageOfNumber(DosErrorNumber(error));
   }
 }
 

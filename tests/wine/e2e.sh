@@ -7,8 +7,10 @@
 #   tests/wine/e2e.sh LINUX_BUILD WINDOWS_BUILD WORK_FOLDER
 #
 # WINEPREFIX and the other wine settings come from the caller
-# (scripts/test-windows).
+# (scripts/test-windows); wine's own messages are off unless asked for, as
+# they would stand in the programs' standard error.
 set -euo pipefail
+export WINEDEBUG=${WINEDEBUG:--all}
 linux=$(realpath "$1")
 windows=$(realpath "$2")
 work=$3
