@@ -112,7 +112,7 @@ bool EnvironmentIsUtf8() {
   return LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
-void AppendPlainText(std::string& out, std::string_view text, bool utf8, std::string_view lineEnd) {
+void AppendPlainText(std::string& out, std::string_view text, PlainBytes form, std::string_view lineEnd) {
   std::size_t i = 0;
   while (i < text.size()) {
     // Printable ASCII is its own glyph in every look: a run of it goes out at once.
@@ -123,8 +123,10 @@ void AppendPlainText(std::string& out, std::string_view text, bool utf8, std::st
     const char c = text[end];
     if (c == '\n') {
       out += lineEnd;
+    } else if (form == PlainBytes::kCp437 && static_cast<std::uint8_t>(c) >= 128) {
+      out += c;
     } else {
-      AppendGlyph(out, static_cast<std::uint8_t>(c), utf8);
+      AppendGlyph(out, static_cast<std::uint8_t>(c), form == PlainBytes::kUtf8);
     }
     i = end + 1;
   }

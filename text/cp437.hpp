@@ -30,9 +30,19 @@ constexpr bool IsControlOnTheWire(std::uint8_t byte) {
 // goes out as a blank.
 void AppendGlyph(std::string& out, std::uint8_t byte, bool utf8);
 
-// Appends text printed at a console's cursor as plain lines: each byte as
-// AppendGlyph shows it, each '\n' as lineEnd (the host's own line end).
-void AppendPlainText(std::string& out, std::string_view text, bool utf8, std::string_view lineEnd);
+// The form of plain lines' bytes.
+enum class PlainBytes {
+  kUtf8,         // each byte's glyph in UTF-8
+  kForTerminal,  // the bytes, a byte a terminal acts on as a blank (AppendGlyph)
+  // The CP437 bytes as they are, C0 and DEL as blanks: for a Windows file or
+  // pipe, where 128 to 159 are the board's letters, shown as such by a
+  // console in its code page, and never controls.
+  kCp437,
+};
+
+// Appends text printed at a console's cursor as plain lines: each byte in the
+// form given, each '\n' as lineEnd (the host's own line end).
+void AppendPlainText(std::string& out, std::string_view text, PlainBytes form, std::string_view lineEnd);
 
 // The locale rule: LC_ALL, else LC_CTYPE, else LANG (the first one set and
 // not empty) names UTF-8.

@@ -40,7 +40,7 @@ void PlainDevice::Flush() {
 void PlainDevice::Show(const Screen&, const CursorView&) { Flush(); }
 
 void PlainDevice::CursorText(std::string_view text) {
-  AppendPlainText(pending_, text, utf8_, "\n");
+  AppendPlainText(pending_, text, utf8_ ? PlainBytes::kUtf8 : PlainBytes::kForTerminal, "\n");
   // Standard output is a file or a pipe here: lines go out in large pieces,
   // and at every wait for a key.
   if (pending_.size() >= kPendingLimit) Flush();

@@ -38,7 +38,7 @@ HostStart StartOnHost(const HostOptions& options) {
 }
 
 // Through the console's UTF-16 call when standard error is a console, so
-// that the glyphs show whatever its code page; else as bytes.
+// that the glyphs show whatever its code page; else as the plain lines' bytes.
 void WriteErrorLine(const std::string& text, bool utf8) {
   HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   DWORD written = 0;
@@ -50,7 +50,7 @@ void WriteErrorLine(const std::string& text, bool utf8) {
     return;
   }
   std::string out;
-  for (char c : text) AppendGlyph(out, static_cast<std::uint8_t>(c), utf8);
+  AppendPlainText(out, text, utf8 ? PlainBytes::kUtf8 : PlainBytes::kCp437, "\r\n");
   out += "\r\n";
   WriteFile(error, out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
 }

@@ -29,7 +29,7 @@ void PlainDevice::Show(const Screen&, const CursorView&) { Flush(); }
 
 void PlainDevice::CursorText(std::string_view text) {
   // Lines end as Windows text files end them.
-  AppendPlainText(pending_, text, utf8_, "\r\n");
+  AppendPlainText(pending_, text, utf8_ ? PlainBytes::kUtf8 : PlainBytes::kCp437, "\r\n");
   // Standard output is a file or a pipe here: lines go out in large pieces,
   // and at every wait for a key.
   if (pending_.size() >= kPendingLimit) Flush();

@@ -16,7 +16,7 @@ namespace zolma {
 
 class PlainDevice : public ConsoleDevice {
  public:
-  // utf8: lines in UTF-8, else the CP437 bytes (controls as blanks).
+  // utf8: lines in UTF-8, else the CP437 bytes (C0 controls and DEL as blanks).
   PlainDevice(HANDLE input, HANDLE output, bool utf8);
   ~PlainDevice() override;
   PlainDevice(const PlainDevice&) = delete;
