@@ -1,6 +1,7 @@
 // Times two commands in pairs, one right after the other, so that the noise
 // of a shared machine falls on both alike: the median wall time of each and
-// the median of the per-pair ratios A / B. Output goes to /dev/null.
+// the median of the per-pair ratios A / B. Standard input is an empty file
+// and the output goes to a scratch file, emptied before each run.
 //
 //   paired_runs RUNS FOLDER_A COMMAND_A... -- FOLDER_B COMMAND_B...
 //
@@ -23,7 +24,26 @@ struct Command {
   std::vector<char*> arguments;  // ends with a null
 };
 
+// An unlinked file in the temporary folder: nothing is left behind.
+int ScratchFile() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/paired_runs.XXXXXX";
+  const int descriptor = mkstemp(name.data());
+  if (descriptor < 0) {
+    std::perror("paired_runs: scratch file");
+    std::exit(1);
+  }
+  unlink(name.c_str());
+  return descriptor;
+}
+
 double RunOnce(const Command& command) {
+  static const int input = ScratchFile();
+  static const int output = ScratchFile();
+  if (ftruncate(output, 0) != 0 || lseek(output, 0, SEEK_SET) != 0 || lseek(input, 0, SEEK_SET) != 0) {
+    std::perror("paired_runs: scratch file");
+    std::exit(1);
+  }
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child < 0) {
@@ -31,9 +51,8 @@ double RunOnce(const Command& command) {
     std::exit(1);
   }
   if (child == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
     if (chdir(command.folder.c_str()) != 0) _exit(126);
     execv(command.arguments[0], command.arguments.data());
     _exit(127);
