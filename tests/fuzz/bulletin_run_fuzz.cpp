@@ -421,24 +421,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     read.push_back(catalogueKind == kKinds ? "ZOLMA.CFG" : "zolma.cfg");
     const std::vector<std::string> lines = TextLines(catalogue);
+    std::string lastSpelling;
     for (std::size_t row = 0; row < lines.size() && !failure; ++row) {
       const int number = static_cast<int>(row) + 1;
       std::string line = "@X0F" + NumberColumn(number) + " @X0B" + NameColumn(lines[row]) + "@X0C";
-      // The usage file: the name spelled exactly first, then its other
-      // spellings in byte order; the first that is an ordinary file.
+      // The usage file: a board spells all its usage files one way, so the
+      // spelling (of "lst") that found the door before is tried first; then
+      // the name spelled exactly, then its other spellings in byte order.
+      // The first that is an ordinary file.
       const std::string wanted = UsageName(number);
       const UsageEntry* found = nullptr;
       std::string foundName;
-      if (auto exact = usage.find(wanted); exact != usage.end() && IsOrdinary(exact->second.kind)) {
-        found = &exact->second;
-        foundName = exact->first;
-      }
+      auto take = [&](const std::string& candidate) {
+        auto entry = usage.find(candidate);
+        if (found != nullptr || entry == usage.end() || !IsOrdinary(entry->second.kind)) return;
+        found = &entry->second;
+        foundName = entry->first;
+      };
+      if (!lastSpelling.empty()) take(wanted.substr(0, wanted.size() - 3) + lastSpelling);
+      take(wanted);
       for (auto it = usage.begin(); found == nullptr && it != usage.end(); ++it) {
-        if (Folded(it->first) == wanted && IsOrdinary(it->second.kind)) {
-          found = &it->second;
-          foundName = it->first;
-        }
+        if (Folded(it->first) == wanted) take(it->first);
       }
+      if (found != nullptr) lastSpelling = foundName.substr(foundName.size() - 3);
       if (found != nullptr) {
         read.push_back(std::string(folder.onDisk) + "/" + foundName);
         const std::optional<std::string> item = FirstItem(found->bytes);
