@@ -23,7 +23,7 @@ work=$(realpath "$work")
 socket="$work/tmux.sock"
 printf 'set -g remain-on-exit on\nset -g history-limit 0\n' >"$work/tmux.conf"
 tmux_() { tmux -S "$socket" -f "$work/tmux.conf" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null || true' EXIT
+trap 'tmux_ kill-server >>"$work/tmux.log" 2>&1 || true' EXIT
 
 failures=0
 fail() {
