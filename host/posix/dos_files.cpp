@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "files/run_failure.hpp"
+#include "files/temp_names.hpp"
 
 namespace zolma {
 
@@ -29,7 +30,6 @@ constexpr std::size_t kFirstReadChunk = 256;
 // A file goes out in one write: the largest a system call takes on Linux is
 // just under 2 GiB, which no file of a board comes near.
 constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
-constexpr std::size_t kTempBaseLength = 100;
 constexpr int kTempNameTries = 1000;
 constexpr char kBadFileName[] = "Bad file name";
 
@@ -240,8 +240,6 @@ class EndingSignalsHeld {
   sigset_t previous_;
 };
 
-constexpr char kTempEnd[] = ".tmp";
-
 FileIdentity IdentityOf(const struct stat& status) {
   return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
@@ -249,7 +247,7 @@ FileIdentity IdentityOf(const struct stat& status) {
 // The start of the hidden names of a process's new files for the target:
 // ".<name>.<process id>." in the target's folder, then a number and ".tmp".
 std::string TempPrefix(const std::string& target, long processId) {
-  return Join(FolderOf(target), "." + BaseOf(target).substr(0, kTempBaseLength) + "." + std::to_string(processId) + ".");
+  return Join(FolderOf(target), TempNameStart(BaseOf(target)) + std::to_string(processId) + ".");
 }
 
 // Links followed before a chain of them counts as a loop, as the system does.
@@ -702,41 +700,22 @@ std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName) {
   return IdentityOf(target.status);
 }
 
-namespace {
-
-// The process id in a hidden new file's name after its prefix ("123.0.tmp"
-// gives 123), or 0 when the rest is not of that form.
-long TempProcessId(std::string_view rest) {
-  const std::size_t dot = rest.find('.');
-  if (dot == 0 || dot == std::string_view::npos || !rest.ends_with(kTempEnd)) return 0;
-  const std::string_view attempt = rest.substr(dot + 1, rest.size() - dot - 1 - std::strlen(kTempEnd));
-  const std::string_view pid = rest.substr(0, dot);
-  auto digits = [](std::string_view text) {
-    return !text.empty() && text.size() <= 9 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!digits(pid) || !digits(attempt)) return 0;
-  return std::stol(std::string(pid));
-}
-
-}  // namespace
-
 void RemoveLeftoverTemporaries(std::string_view dosName) {
   if (BadName(dosName)) return;
   ReplaceTarget target;
   if (FindReplaceTarget(HostPath(dosName), target) != 0) return;
   const std::string folder = FolderOf(target.path);
-  const std::string start = "." + BaseOf(target.path).substr(0, kTempBaseLength) + ".";
+  const std::string start = TempNameStart(BaseOf(target.path));
   DIR* dir = opendir(FolderForCalls(folder));
   if (dir == nullptr) return;
   std::vector<std::string> leftovers;
   while (dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (!name.starts_with(start)) continue;
-    const long processId = TempProcessId(name.substr(start.size()));
+    const unsigned long processId = TempProcessId(name.substr(start.size()));
     // A process that is gone left it; one that runs (ours, or another run
     // writing the same file now) is still writing it.
-    if (processId <= 0 || processId == getpid()) continue;
+    if (processId == 0 || processId == static_cast<unsigned long>(getpid())) continue;
     if (kill(static_cast<pid_t>(processId), 0) == 0 || errno != ESRCH) continue;
     leftovers.emplace_back(name);
   }

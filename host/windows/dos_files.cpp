@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "files/run_failure.hpp"
+#include "files/temp_names.hpp"
 #include "host/windows/program_end.hpp"
 #include "text/cp437.hpp"
 
@@ -26,10 +27,8 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kFirstReadChunk = 256;
 // A file goes out in one write; WriteFile takes a 32-bit count.
 constexpr std::size_t kWriteChunk = std::size_t{1} << 30;
-constexpr std::size_t kTempBaseLength = 100;
 constexpr int kTempNameTries = 1000;
 constexpr char kBadFileName[] = "Bad file name";
-constexpr char kTempEnd[] = ".tmp";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 int writesUntilFailure = 0;
@@ -236,8 +235,8 @@ class NewFileBeside {
     keptAttributes_ = target.exists ? target.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                                            FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)
                                     : 0;
-    const std::string prefix = Join(FolderOf(target_), "." + BaseOf(target_).substr(0, kTempBaseLength) + "." +
-                                                           std::to_string(GetCurrentProcessId()) + ".");
+    const std::string prefix =
+        Join(FolderOf(target_), TempNameStart(BaseOf(target_)) + std::to_string(GetCurrentProcessId()) + ".");
     for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
       const std::string temp = prefix + std::to_string(attempt) + kTempEnd;
       HANDLE handle = CreateFileW(Wide(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
@@ -476,21 +475,6 @@ std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName) {
 
 namespace {
 
-// The process id in a hidden new file's name after its prefix ("123.0.tmp"
-// gives 123), or 0 when the rest is not of that form.
-DWORD TempProcessId(std::string_view rest) {
-  const std::size_t dot = rest.find('.');
-  if (dot == 0 || dot == std::string_view::npos || !rest.ends_with(kTempEnd)) return 0;
-  const std::string_view attempt = rest.substr(dot + 1, rest.size() - dot - 1 - (sizeof kTempEnd - 1));
-  const std::string_view pid = rest.substr(0, dot);
-  auto digits = [](std::string_view text) {
-    return !text.empty() && text.size() <= 9 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!digits(pid) || !digits(attempt)) return 0;
-  return static_cast<DWORD>(std::stoul(std::string(pid)));
-}
-
 // Whether a process of that id still runs: one that exists but may not be
 // asked (another user's) is taken to run.
 bool ProcessRuns(DWORD processId) {
@@ -508,7 +492,7 @@ void RemoveLeftoverTemporaries(std::string_view dosName) {
   ReplaceTarget target;
   if (FindReplaceTarget(HostPath(dosName), target) != 0) return;
   const std::string folder = FolderOf(target.path);
-  const std::string start = "." + BaseOf(target.path).substr(0, kTempBaseLength) + ".";
+  const std::string start = TempNameStart(BaseOf(target.path));
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(Wide(Join(folder, start + "*" + kTempEnd)).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
@@ -527,7 +511,7 @@ void RemoveLeftoverTemporaries(std::string_view dosName) {
                                                                      Wide(start).c_str(), -1, TRUE) != CSTR_EQUAL) {
       continue;
     }
-    const DWORD processId = TempProcessId(std::string_view(name).substr(start.size()));
+    const DWORD processId = static_cast<DWORD>(TempProcessId(std::string_view(name).substr(start.size())));
     // A process that is gone left it; one that runs (ours, or another run
     // writing the same file now) is still writing it.
     if (processId == 0 || processId == GetCurrentProcessId() || ProcessRuns(processId)) continue;
