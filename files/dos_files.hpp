@@ -1,7 +1,8 @@
 // DOS-style file services on the host. The only module that calls the file
-// system: its host half stands in host/posix/dos_files.cpp and
-// host/windows/dos_files.cpp (the build takes one), its host-free half in
-// files/dos_files.cpp. Names are DOS names: bare, relative to the current
+// system: its host half stands in host/posix/ and host/windows/ (the build
+// takes one), its host-free half in files/: the text of files, the replace,
+// the backup copy and the sweep of leftovers (over the calls of
+// files/file_system.hpp), and the DOS messages. Names are DOS names: bare, relative to the current
 // folder, with "\" (or "/") between folders; every part is matched without
 // regard to case. A failed call throws RunFailure with the DOS message for
 // the host's error code (an errno, or a Windows error code).
@@ -9,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +34,9 @@ std::string FindOrdinaryFile(std::string_view dosName);
 
 // Forgets what was learnt of folders (their contents changed under us).
 void ForgetFolderIndex();
+
+// Tells the look-ups of names that a file was made under the host path.
+void RememberMadeFile(const std::string& hostPath);
 
 // The DOS message for a host error code ("File not found", "Disk full", ...).
 // creating: the call created a file (EACCES then means "Path/File access error").
@@ -158,19 +161,6 @@ void RemoveLeftoverTemporaries(std::string_view dosName);
 // Why a folder cannot be searched for files: "" when it can, else "not
 // found", "is not a folder" or "cannot be searched".
 std::string FolderProblem(std::string_view dosFolder);
-
-// Test seam: the n-th write to the disk from now on fails (as on a full disk);
-// 0 turns it off.
-void FailNthWriteForTests(int n);
-
-// Test seam: the disk takes only this many more bytes: the write that reaches
-// past them writes what fits, and the next one fails as on a full disk, part
-// way through a file written in one go. Negative turns it off.
-void DiskFullAfterBytesForTests(long long bytes);
-
-// Test seam: the call runs when a replace's new file is complete, just before
-// it is renamed over the target (to change what stands there); empty turns it off.
-void BeforeRenameForTests(std::function<void()> call);
 
 // Test seam: how many folders have been read for name look-ups in this run.
 int FolderScansForTests();

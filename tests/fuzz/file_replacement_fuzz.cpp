@@ -38,6 +38,7 @@
 #include "files/file_helpers.hpp"
 #include "files/run_failure.hpp"
 #include "fuzz_support.hpp"
+#include "support/test_file_system.hpp"
 
 namespace {
 
@@ -221,11 +222,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const bool diskFull = !failure && smallDisk && static_cast<long long>(bytes.size()) > diskRoom;
   if (diskFull) failure = kDiskFull;
-  if (smallDisk) zolma::DiskFullAfterBytesForTests(diskRoom);
+  zolma::TestFileSystem files;
+  if (smallDisk) files.DiskFullAfterBytes(diskRoom);
   const bool swapped = !failure && swap >= 6;
   if (swapped) {
     failure = kAccessError;
-    zolma::BeforeRenameForTests([&] {
+    files.BeforeRename([&] {
       fs::remove(finalPath);
       if (swap == 6) {
         Check(mkdir(finalPath.c_str(), 0755) == 0);
@@ -254,8 +256,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       reported = error.message();
     }
   }
-  zolma::BeforeRenameForTests({});
-  zolma::DiskFullAfterBytesForTests(-1);
   Check(reported == failure);
 
   // Every link is still a link, to what it led to before.
