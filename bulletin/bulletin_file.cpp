@@ -92,8 +92,8 @@ std::string BulletinBytes(const BulletinTable& table) {
   return text;
 }
 
-void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table) {
-  ReplaceFile(bulletinPath, BulletinBytes(table), kWriteBulletin);
+void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table, const std::vector<FileRead>& read) {
+  ReplaceFile(bulletinPath, BulletinBytes(table), kWriteBulletin, read);
 }
 
 }  // namespace zolma

@@ -79,10 +79,12 @@ int BulletinRun::Run() {
   RemoveLeftoverTemporaries(bulletinPath_);
   FileIdentity catalogue;
   LoadDoorNames(table_, &catalogue);
-  read_.emplace_back(catalogue, std::string(kCatalogueName));
+  read_.push_back(FileRead{catalogue, std::string(kCatalogueName)});
   ReadUsage();
-  RefuseToReplaceWhatWasRead();
-  WriteBulletin(bulletinPath_, table_);
+  // The bulletin written over the catalogue or a usage file would destroy
+  // what the board needs, whatever spelling or link the command line used:
+  // the replace refuses them on the very file it would rename over.
+  WriteBulletin(bulletinPath_, table_, read_);
 
   console_.SetColor(kLightGrey, kBlack);
   console_.ClearScreen();
@@ -111,25 +113,13 @@ void BulletinRun::ReadUsage() {
     const std::string fileName = StatsFileName(statsDir_, number);
     const std::string_view baseName = std::string_view(fileName).substr(statsDir_.size());
     if (auto file = InputFile::OpenOrdinaryIn(folder, baseName, kReadStatsItem, fileName, &spelling)) {
-      read_.emplace_back(file->Identity(), fileName);
+      read_.push_back(FileRead{file->Identity(), fileName});
       std::string item = ReadStatsItem(*file);
       row.lastUsedText = LastUsedField(UsageDate(item));
       row.timesText = TimesField(UsageCount(item));
     }
     console_.PrintText(row.doorName);
     console_.ShowProgress();
-  }
-}
-
-// The bulletin written over the catalogue or a usage file would destroy what
-// the board needs, whatever spelling or link the command line used.
-void BulletinRun::RefuseToReplaceWhatWasRead() const {
-  const std::optional<FileIdentity> target = ReplaceTargetIdentity(bulletinPath_);
-  if (!target) return;
-  for (const auto& [identity, name] : read_) {
-    if (identity == *target) {
-      throw RunFailure("Path/File access error", "WriteBulletin (a file this run reads)", {bulletinPath_, name});
-    }
   }
 }
 

@@ -35,7 +35,6 @@ class BulletinRun {
 
  private:
   void ReadUsage();
-  void RefuseToReplaceWhatWasRead() const;
 
   TextConsole& console_;
   std::string commandText_;
@@ -45,7 +44,7 @@ class BulletinRun {
   std::vector<std::string>* warnings_;
   // Every file the run read, with its name as given, so that the bulletin
   // never replaces one of them.
-  std::vector<std::pair<FileIdentity, std::string>> read_;
+  std::vector<FileRead> read_;
 };
 
 }  // namespace zolma

@@ -147,15 +147,30 @@ std::string TextFileBytes(const std::vector<std::string>& lines);
 // Anything else there (a folder, a pipe, a socket, a device) is refused with
 // "Path/File access error" before anything is opened, so nothing can block.
 // A file without any write bit is read-only, as on DOS, and is not replaced.
-void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place);
+//
+// A name that ends in "\" or "/" names a folder and is refused with "Path
+// not found". The files a run read are never replaced: when the file that
+// would be renamed over, as the replace finds it at its last look just
+// before the rename, is one of kept, the replace refuses with
+// "Path/File access error" at "<place> (a file this run reads)", naming the
+// name and that file.
+struct FileRead {
+  FileIdentity identity;
+  std::string name;  // as the program used it
+};
+void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place,
+                 const std::vector<FileRead>& kept = {});
 
 // The ordinary file that ReplaceFile of the name would replace (through its
 // links), or none when the name is missing, dangling or would be refused.
 std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName);
 
 // Removes the hidden new files that writing the name (ReplaceFile, CopyFile)
-// left beside what it names when the process writing them was killed; those
-// of a process that still runs are left alone. Never throws.
+// left beside what it names when the process writing them was killed: those
+// ordinary files of that name's form that no process holds (a writer holds
+// its new file from creation to rename, whatever its process namespace).
+// One whose process runs here is left alone too, and so is a link or a
+// folder of such a name. Never throws.
 void RemoveLeftoverTemporaries(std::string_view dosName);
 
 // Why a folder cannot be searched for files: "" when it can, else "not

@@ -103,7 +103,10 @@ class FileSystem {
   virtual HostError OpenForReading(const std::string& path, HostHandle& file) = 0;
   // A new file made under the name, failing when anything stands there;
   // like, when given, is the file it will replace: the new one gets its
-  // permission bits (or marks) and, where allowed, its owner.
+  // permission bits (or marks) and, where allowed, its owner. The file is
+  // held (an advisory lock, or a share mode that lets no other open it)
+  // until it is closed, so that no sweep takes it for a leftover; a name
+  // whose file another process holds already counts as taken.
   virtual HostError CreateNew(const std::string& path, const FileStatus* like, HostHandle& file) = 0;
   // One write or read call: written or got is what it moved.
   virtual HostError Write(HostHandle file, const char* data, std::size_t size, std::size_t& written) = 0;
@@ -128,6 +131,14 @@ class FileSystem {
   // Whether a process of that id runs here (one that may not be asked is
   // taken to run).
   virtual bool ProcessRuns(unsigned long processId) = 0;
+  // The ordinary file under the name opened and held as CreateNew holds it,
+  // at once: checked on the open file, never through a link or a reparse
+  // point, never a folder. None when it is anything else, or another process
+  // holds it.
+  virtual HostHandle OpenIfUnheld(const std::string& path) = 0;
+  // Removes the file that OpenIfUnheld opened under the name, only while the
+  // name still stands for that file.
+  virtual HostError RemoveHeld(HostHandle file, const std::string& path) = 0;
   virtual unsigned long ProcessId() = 0;
   // Ending the program from outside (a signal, the console closed) waits
   // while the holder lives: a new file stands beside the one it replaces.

@@ -29,6 +29,9 @@ bool BadName(std::string_view dosName) {
   return dosName.empty() || dosName.find('\0') != std::string_view::npos;
 }
 
+// A name that ends in a separator names a folder, never a file to write.
+bool NamesAFolder(std::string_view dosName) { return dosName.ends_with('\\') || dosName.ends_with('/'); }
+
 // The host's paths, taken apart by its separators.
 class Paths {
  public:
@@ -198,21 +201,33 @@ class NewFileBeside {
   HostHandle get() const { return file_.get(); }
 
   // Flushes the new file and renames it over the target, the folder's change
-  // made to last. The new file is gone after a failure.
-  HostError Commit() {
+  // made to last. The new file is gone after a failure. When the file that
+  // stands there at the last look is one of kept, nothing is renamed and
+  // refused names it.
+  HostError Commit(const std::vector<FileRead>& kept, const FileRead*& refused) {
     if (HostError error = files_.Flush(file_.get())) return error;
-    if (HostError error = file_.Close()) return error;
     // What stands there may have changed while the file was written: only a
-    // missing name or an ordinary file is ever renamed over.
+    // missing name or an ordinary file that the run did not read is ever
+    // renamed over. Nothing is done between this look and the rename.
     FileStatus now;
     const HostError look = files_.StatusOfName(target_, now);
     if (look ? look.kind != ErrorKind::kFileNotFound : now.kind != FileStatus::Kind::kOrdinary) {
       return HostError::Kind(ErrorKind::kAccessError);
     }
+    if (!look && (refused = Among(kept, now.identity)) != nullptr) return HostError::Kind(ErrorKind::kAccessError);
     if (HostError error = files_.RenameOver(temp_, target_)) return error;
     temp_.clear();
+    // Held open until renamed, so that no sweep takes it for a leftover; its
+    // bytes were on the disk before the rename, so closing it can lose none.
+    file_.Close();
     if (created_) RememberMadeFile(target_);
     return files_.FlushFolder(Paths(files_.Style()).FolderOf(target_));
+  }
+
+  static const FileRead* Among(const std::vector<FileRead>& kept, const FileIdentity& identity) {
+    const auto found =
+        std::find_if(kept.begin(), kept.end(), [&](const FileRead& file) { return file.identity == identity; });
+    return found == kept.end() ? nullptr : &*found;
   }
 
  private:
@@ -250,19 +265,31 @@ bool HoldsTheSameBytes(FileSystem& files, HostHandle source, const std::string& 
 
 }  // namespace
 
-void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place) {
+void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place,
+                 const std::vector<FileRead>& kept) {
   if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
+  if (NamesAFolder(dosName)) Fail(HostError::Kind(ErrorKind::kPathNotFound), place, dosName);
   FileSystem& files = CurrentFileSystem();
+  const FileRead* refused = nullptr;
+  auto refuse = [&] {
+    throw RunFailure(HostError::Kind(ErrorKind::kAccessError).DosMessage(true),
+                     std::string(place) + " (a file this run reads)", {std::string(dosName), refused->name});
+  };
   ReplaceTarget target;
   if (HostError refusal = FindReplaceTarget(files, HostPath(dosName), target)) Fail(refusal, place, dosName);
+  // Refused at once when it is plain already; the look that counts is the last.
+  if (target.exists && (refused = NewFileBeside::Among(kept, target.status.identity)) != nullptr) refuse();
   NewFileBeside file(files);
   if (HostError error = file.Create(target)) Fail(error, place, dosName);
   if (HostError error = WriteAll(files, file.get(), bytes.data(), bytes.size())) Fail(error, place, dosName);
-  if (HostError error = file.Commit()) Fail(error, place, dosName);
+  if (HostError error = file.Commit(kept, refused)) {
+    if (refused != nullptr) refuse();
+    Fail(error, place, dosName);
+  }
 }
 
 std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName) {
-  if (BadName(dosName)) return std::nullopt;
+  if (BadName(dosName) || NamesAFolder(dosName)) return std::nullopt;
   ReplaceTarget target;
   if (FindReplaceTarget(CurrentFileSystem(), HostPath(dosName), target) || !target.exists) return std::nullopt;
   return target.status.identity;
@@ -270,6 +297,7 @@ std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName) {
 
 int CopyFileKeepingTime(std::string_view source, std::string_view destination, std::size_t bufferSize) {
   if (BadName(source) || BadName(destination)) return 2;
+  if (NamesAFolder(destination)) return HostError::Kind(ErrorKind::kPathNotFound).DosNumber();
   FileSystem& files = CurrentFileSystem();
   const std::string from = HostPath(source);
   OpenFile input(files);
@@ -306,12 +334,13 @@ int CopyFileKeepingTime(std::string_view source, std::string_view destination, s
   }
   input.Close();
   if (HostError error = files.SetTimes(output.get(), sourceStatus)) return error.DosNumber();
-  if (HostError error = output.Commit()) return error.DosNumber();
+  const FileRead* refused = nullptr;
+  if (HostError error = output.Commit({}, refused)) return error.DosNumber();
   return 0;
 }
 
 void RemoveLeftoverTemporaries(std::string_view dosName) {
-  if (BadName(dosName)) return;
+  if (BadName(dosName) || NamesAFolder(dosName)) return;
   FileSystem& files = CurrentFileSystem();
   const Paths paths(files.Style());
   ReplaceTarget target;
@@ -324,12 +353,13 @@ void RemoveLeftoverTemporaries(std::string_view dosName) {
   for (const std::string& name : names) {
     if (!paths.SameStart(name, start)) continue;
     const unsigned long processId = TempProcessId(std::string_view(name).substr(start.size()));
-    // A process that is gone left it; one that runs (ours, or another run
-    // writing the same file now) is still writing it.
+    // A run that writes it holds it, whatever process namespace it runs in,
+    // and a run of an older build that takes no hold carries the id of a
+    // process here: either one is still writing it.
     if (processId == 0 || processId == ours || files.ProcessRuns(processId)) continue;
     const std::string path = paths.Join(folder, name);
-    FileStatus status;
-    if (!files.StatusOfName(path, status) && status.kind == FileStatus::Kind::kOrdinary) files.Remove(path);
+    OpenFile leftover(files, files.OpenIfUnheld(path));
+    if (leftover.valid()) files.RemoveHeld(leftover.get(), path);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +104,22 @@ struct FolderCloser {
   void operator()(DIR* folder) const { closedir(folder); }
 };
 
+// Held by this open file from now on, or held by nothing because the file
+// system keeps no locks; false when another holds it.
+bool HeldNow(int descriptor) {
+  if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
+  return errno != EWOULDBLOCK && errno != EINTR;
+}
+
+// Whether the name still stands for the open file (it was not removed or
+// replaced meanwhile).
+bool StillNamed(int descriptor, const std::string& path) {
+  struct stat open;
+  struct stat named;
+  return fstat(descriptor, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   PathStyle Style() const override { return PathStyle{'/', false, false}; }
@@ -139,6 +156,13 @@ class PosixFileSystem final : public FileSystem {
   HostError CreateNew(const std::string& path, const FileStatus* like, HostHandle& file) override {
     const int descriptor = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) return LastError();
+    // A sweep that found the new file before it was held may hold it now, to
+    // remove it, or have removed it already: the name is then taken, and the
+    // file is left to the sweep. A file system without locks holds nothing.
+    if (!HeldNow(descriptor) || !StillNamed(descriptor, path)) {
+      close(descriptor);
+      return HostError::Of(EEXIST);
+    }
     if (like != nullptr) {
       // Ownership is kept where the system allows it (the superuser saving the
       // board's file); otherwise the new file is the saver's, with the old bits.
@@ -217,6 +241,22 @@ class PosixFileSystem final : public FileSystem {
       if (name != "." && name != "..") names.emplace_back(name);
     }
     return {};
+  }
+
+  HostHandle OpenIfUnheld(const std::string& path) override {
+    const int descriptor = OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return kNoHandle;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+      close(descriptor);
+      return kNoHandle;
+    }
+    return descriptor;
+  }
+
+  HostError RemoveHeld(HostHandle file, const std::string& path) override {
+    if (!StillNamed(DescriptorOf(file), path)) return HostError::Of(ENOENT);
+    return Done(unlink(path.c_str()));
   }
 
   bool ProcessRuns(unsigned long processId) override {

@@ -166,7 +166,10 @@ class WindowsFileSystem final : public FileSystem {
 
   HostError CreateNew(const std::string& path, const FileStatus* like, HostHandle& file) override {
     const DWORD marks = like != nullptr && like->kept != 0 ? like->kept : FILE_ATTRIBUTE_NORMAL;
-    HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, marks, nullptr);
+    // No other may open it while it is written; it may only be renamed (by
+    // this run, over its target).
+    HANDLE handle =
+        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, marks, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return LastError();
     file = reinterpret_cast<HostHandle>(handle);
     return {};
@@ -222,6 +225,35 @@ class WindowsFileSystem final : public FileSystem {
       if (std::optional<std::string> narrow = Narrow(name.data(), name.size())) names.push_back(*narrow);
     } while (FindNextFileW(search.get(), &found));
     return {};
+  }
+
+  // Opened denying all sharing, so that it fails while the writer holds the
+  // file; the link itself, not what it names, is opened and refused, and the
+  // name the system gives the open file must be the one asked for, so that
+  // a link the file system does not report as one is refused too.
+  HostHandle OpenIfUnheld(const std::string& path) override {
+    Handle file(CreateFileW(Wide(path).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.valid()) return kNoHandle;
+    FileStatus status;
+    if (StatusOfHandle(file.get(), status) || status.kind != FileStatus::Kind::kOrdinary) return kNoHandle;
+    wchar_t final[MAX_PATH * 4];
+    const DWORD length = GetFinalPathNameByHandleW(file.get(), final, MAX_PATH * 4, FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= MAX_PATH * 4) return kNoHandle;
+    const std::wstring_view named(final, length);
+    const std::wstring asked = Wide(path.substr(path.find_last_of("\\/:") + 1));
+    if (named.size() <= asked.size() || named[named.size() - asked.size() - 1] != L'\\' ||
+        CompareStringOrdinal(named.data() + named.size() - asked.size(), static_cast<int>(asked.size()), asked.data(),
+                             static_cast<int>(asked.size()), TRUE) != CSTR_EQUAL) {
+      return kNoHandle;
+    }
+    return reinterpret_cast<HostHandle>(file.release());
+  }
+
+  // Removed through the open file, not by its name: what the handle holds goes.
+  HostError RemoveHeld(HostHandle file, const std::string&) override {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return Done(SetFileInformationByHandle(Of(file), FileDispositionInfo, &disposition, sizeof disposition));
   }
 
   // One that exists but may not be asked (another user's) is taken to run.

@@ -65,6 +65,8 @@ class TestFileSystem final : public FileSystem {
     return host_.ListFolder(folder, start, names);
   }
   bool ProcessRuns(unsigned long processId) override { return host_.ProcessRuns(processId); }
+  HostHandle OpenIfUnheld(const std::string& path) override { return host_.OpenIfUnheld(path); }
+  HostError RemoveHeld(HostHandle file, const std::string& path) override { return host_.RemoveHeld(file, path); }
   unsigned long ProcessId() override { return host_.ProcessId(); }
   std::shared_ptr<void> HoldEnding() override { return host_.HoldEnding(); }
 
