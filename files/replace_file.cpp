@@ -334,8 +334,11 @@ int CopyFileKeepingTime(std::string_view source, std::string_view destination, s
   }
   input.Close();
   if (HostError error = files.SetTimes(output.get(), sourceStatus)) return error.DosNumber();
+  // Nor when the source is renamed into the backup's place meanwhile.
   const FileRead* refused = nullptr;
-  if (HostError error = output.Commit({}, refused)) return error.DosNumber();
+  if (HostError error = output.Commit({FileRead{sourceStatus.identity, std::string(source)}}, refused)) {
+    return refused != nullptr ? HostError::Kind(ErrorKind::kSharingViolation).DosNumber() : error.DosNumber();
+  }
   return 0;
 }
 

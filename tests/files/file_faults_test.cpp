@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/dos_files.hpp"
+#include "files/file_system.hpp"
 #include "files/file_helpers.hpp"
 #include "files/run_failure.hpp"
 #include "support/temp_folder.hpp"
@@ -129,6 +130,88 @@ TEST(FileFaults, AnUnchangedBackupIsLeftAlone) {
   EXPECT_EQ(CopyFileKeepingTime("zolma.cfg", "zolma.bak", 2048), 0);
   EXPECT_EQ(ReadFileBytes("zolma.bak"), "doors\r\n");
   EXPECT_EQ(FolderNames(), (Names{"zolma.bak", "zolma.cfg"}));
+}
+
+// The files a run read are refused on the very file the replace would rename
+// over: one of them plain under the name, or renamed there while the new file
+// was written.
+TEST(FileFaults, AFileTheRunReadIsNeverReplaced) {
+  struct Case {
+    const char* name;
+    bool swapped;  // renamed into the name's place just before the rename
+  };
+  for (const Case c : {Case{"under the name", false}, Case{"swapped in at the rename", true}}) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    WriteFileBytes("zolma.cfg", "doors\r\n");
+    if (!c.swapped) fs::rename("zolma.cfg", "blt9");
+    const std::string read = c.swapped ? "zolma.cfg" : "blt9";
+    WriteFileBytes("other.cfg", "");
+    const std::vector<FileRead> kept = {{*ReplaceTargetIdentity("other.cfg"), "other.cfg"},
+                                        {*ReplaceTargetIdentity(read), "zolma.cfg"}};
+    TestFileSystem files;
+    if (c.swapped) files.BeforeRename([] { fs::rename("zolma.cfg", "blt9"); });
+    try {
+      ReplaceFile("blt9", "bulletin\r\n", "WriteBulletin", kept);
+      ADD_FAILURE() << "replaced";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.message(), "Path/File access error");
+      EXPECT_EQ(failure.place(), "WriteBulletin (a file this run reads)");
+      EXPECT_EQ(failure.files(), (Names{"blt9", "zolma.cfg"}));
+    }
+    EXPECT_EQ(ReadFileBytes("blt9"), "doors\r\n");
+    EXPECT_EQ(FolderNames(), (Names{"blt9", "other.cfg"}));
+  }
+  // The copy is not made over its source renamed into the backup's place.
+  TempFolder folder;
+  WriteFileBytes("zolma.cfg", "doors\r\n");
+  TestFileSystem files;
+  files.BeforeRename([] { fs::rename("zolma.cfg", "zolma.bak"); });
+  EXPECT_EQ(CopyFileKeepingTime("zolma.cfg", "zolma.bak", 2048), 32);
+  EXPECT_EQ(ReadFileBytes("zolma.bak"), "doors\r\n");
+  EXPECT_EQ(FolderNames(), (Names{"zolma.bak"}));
+}
+
+// A name that ends in a separator names a folder: no file is written under
+// the folder's name, whether the folder is there or not.
+TEST(FileFaults, ANameEndingInASeparatorIsNoFileToWrite) {
+  for (const char* name : {"GEN\\", "GEN/", "PPE\\GEN\\"}) {
+    for (bool folderThere : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (folderThere ? " with GEN" : " without GEN"));
+      TempFolder folder;
+      WriteFileBytes("zolma.cfg", "doors\r\n");
+      if (folderThere) fs::create_directory("GEN");
+      const Names before = FolderNames();
+      EXPECT_EQ(FailureOf([&] { ReplaceFile(name, "bulletin\r\n", "WriteBulletin"); }), "Path not found");
+      EXPECT_EQ(CopyFileKeepingTime("zolma.cfg", name, 2048), 3);
+      EXPECT_FALSE(ReplaceTargetIdentity(name));
+      RemoveLeftoverTemporaries(name);
+      EXPECT_EQ(FolderNames(), before);
+    }
+  }
+}
+
+// A new file is held from its creation until it is renamed, so that a sweep
+// of leftovers leaves it, whatever process id its name carries (a run in
+// another process namespace); once nobody holds it, it goes.
+TEST(FileFaults, TheSweepLeavesANewFileThatIsHeld) {
+  TempFolder folder;
+  WriteFileBytes("zolma.cfg", "doors\r\n");
+  // No process has an id this high, on either host.
+  const std::string leftover = ".zolma.cfg.4194305.0.tmp";
+  FileSystem& host = HostFileSystem();
+  HostHandle held = kNoHandle;
+  ASSERT_FALSE(host.CreateNew(leftover, nullptr, held));
+  std::size_t written = 0;
+  ASSERT_FALSE(host.Write(held, "part", 4, written));
+  RemoveLeftoverTemporaries("zolma.cfg");
+  EXPECT_EQ(FolderNames(), (Names{leftover, "zolma.cfg"}));
+  // Another writer of the same name finds it taken.
+  HostHandle second = kNoHandle;
+  EXPECT_EQ(host.CreateNew(leftover, nullptr, second).kind, ErrorKind::kNameTaken);
+  host.Close(held);
+  RemoveLeftoverTemporaries("zolma.cfg");
+  EXPECT_EQ(FolderNames(), (Names{"zolma.cfg"}));
 }
 
 }  // namespace
