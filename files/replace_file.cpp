@@ -150,7 +150,12 @@ HostError FindReplaceTarget(FileSystem& files, const std::string& host, ReplaceT
     }
     if (status.kind == FileStatus::Kind::kLink) {
       std::string named;
-      if (HostError error = files.ReadLink(path, named)) return error;
+      if (HostError error = files.ReadLink(path, named)) {
+        // Another object may have taken the link's place since the look: look again.
+        FileStatus again;
+        if (!files.StatusOfName(path, again) && again.kind != FileStatus::Kind::kLink) continue;
+        return error;
+      }
       if (named.empty()) return HostError::Kind(ErrorKind::kFileNotFound);
       path = paths.Absolute(named) ? named : paths.Join(paths.FolderOf(path), named);
       continue;
