@@ -176,6 +176,7 @@ bulletin_plain() {
 # Links named like leftovers of killed runs, to the catalogue and to a file
 # outside the board, beside an ordinary leftover: the editor's start and the
 # bulletin sweep the leftover away and leave the links and what they lead to.
+# A second start then leaves the backup alone.
 # leftover_links SIDE FOLDER EXT [RUNNER]: the programs FOLDER/zolmaed3EXT and
 # FOLDER/zolmablt EXT, started through RUNNER (wine) when given.
 leftover_links() {
@@ -204,6 +205,15 @@ leftover_links() {
   done
   cmp -s "$board/zolma.cfg" "$source_dir/examples/board/zolma.cfg" || fail "$side: the catalogue changed"
   grep -q "not the board" "$work/$side/outside.txt" || fail "$side: the file outside the board changed"
+  # A second start on the unchanged board leaves the backup as it is: the
+  # same file, not one written anew.
+  local backup
+  backup=$(stat -c '%i %Y' "$board/zolma.bak")
+  start "$session-again" "$board" "${run[@]}" "$folder/zolmaed3$ext"
+  wait_for "$session-again" "Enter A)dd, C)hange"
+  tmux_ send-keys -t "$session-again" C-c
+  wait_end "$session-again"
+  [ "$(stat -c '%i %Y' "$board/zolma.bak")" = "$backup" ] || fail "$side: a second start wrote zolma.bak anew"
 }
 
 # A bulletin name that ends in a separator names a folder: "Path not found",
