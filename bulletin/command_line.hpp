@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "console/program_options.hpp"
+#include "host/program_options.hpp"
 
 namespace zolma {
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "host/posix/input_bytes.hpp"
 #include "text/cp437.hpp"
 
 namespace zolma {
@@ -20,7 +21,8 @@ PlainDevice::PlainDevice(int input, int output, bool utf8)
       utf8_(utf8),
       inputIsTerminal_(isatty(input) == 1),
       // A terminal left in its line mode delivers LF for Enter, as a file does.
-      decoder_(KeyDecoder::Options{utf8, true}) {}
+      // A beep has nothing to sound on.
+      keys_(*this, KeyDecoder::Options{utf8, true}) {}
 
 PlainDevice::~PlainDevice() { Flush(); }
 
@@ -46,54 +48,22 @@ void PlainDevice::CursorText(std::string_view text) {
   if (pending_.size() >= kPendingLimit) Flush();
 }
 
-bool PlainDevice::ReadMore(int timeoutMilliseconds) {
+KeyInput::Input PlainDevice::WaitForInput(std::chrono::microseconds timeout) {
   pollfd fd{input_, POLLIN, 0};
-  const int ready = poll(&fd, 1, timeoutMilliseconds);
-  if (ready <= 0) return ready < 0 && errno == EINTR;
-  char buffer[4096];
-  const ssize_t n = read(input_, buffer, sizeof buffer);
-  if (n > 0) {
-    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-    decoder_.Expire();
-    ended_ = true;
-  }
-  while (auto event = decoder_.Next()) {
-    if (!event->beep) keys_.push_back(event->key);
-  }
-  return true;
+  if (poll(&fd, 1, TimeoutMilliseconds(timeout)) <= 0) return Input{};
+  return ReadInputBytes(input_);
 }
 
 std::optional<Key> PlainDevice::ReadKey() {
   Flush();
-  for (;;) {
-    if (!keys_.empty()) {
-      const Key key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
-    if (ended_) return std::nullopt;
-    // An ESC with nothing behind it for a moment stands alone.
-    if (decoder_.Incomplete() && !ReadMore(25)) {
-      decoder_.Expire();
-      while (auto event = decoder_.Next()) {
-        if (!event->beep) keys_.push_back(event->key);
-      }
-      continue;
-    }
-    ReadMore(-1);
-  }
+  return keys_.ReadKey();
 }
 
-bool PlainDevice::KeyWaiting() {
-  if (keys_.empty() && !ended_) ReadMore(0);
-  return !keys_.empty() || ended_;
-}
+bool PlainDevice::KeyWaiting() { return keys_.KeyWaiting(); }
 
 void PlainDevice::DropTypedKeys() {
   if (inputIsTerminal_) tcflush(input_, TCIFLUSH);
-  decoder_.Clear();
-  keys_.clear();
+  keys_.Drop();
 }
 
 }  // namespace zolma

@@ -1,18 +1,17 @@
 // The device when standard output is no terminal (a log, a pipe): what the
 // console prints at its cursor goes out as plain lines; the screen itself is
-// never sent. Keys are read from the input with the same decoder.
+// never sent. Keys are read from the input into the key queue.
 #pragma once
 
-#include <deque>
 #include <optional>
 #include <string>
 
 #include "console/console_device.hpp"
-#include "console/key_decoder.hpp"
+#include "console/key_queue.hpp"
 
 namespace zolma {
 
-class PlainDevice : public ConsoleDevice {
+class PlainDevice : public ConsoleDevice, private KeyInput {
  public:
   // utf8: lines in UTF-8, else the CP437 bytes (controls as blanks).
   PlainDevice(int input, int output, bool utf8);
@@ -33,18 +32,14 @@ class PlainDevice : public ConsoleDevice {
   void Flush();
 
  private:
-  // Waits up to the timeout (-1: no limit) for input and decodes what came;
-  // false when nothing came in time.
-  bool ReadMore(int timeoutMilliseconds);
+  Input WaitForInput(std::chrono::microseconds timeout) override;
 
   int input_;
   int output_;
   bool utf8_;
   bool inputIsTerminal_;
-  bool ended_ = false;
   std::string pending_;
-  KeyDecoder decoder_;
-  std::deque<Key> keys_;
+  KeyQueue keys_;
 };
 
 }  // namespace zolma

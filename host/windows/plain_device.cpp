@@ -9,7 +9,7 @@ constexpr std::size_t kPendingLimit = 64 * 1024;
 }  // namespace
 
 PlainDevice::PlainDevice(HANDLE input, HANDLE output, bool utf8)
-    : output_(output), utf8_(utf8), input_(input) {}
+    : output_(output), utf8_(utf8), input_(input), keys_(input_, HandleKeys::kDecoding) {}
 
 PlainDevice::~PlainDevice() { Flush(); }
 
@@ -35,38 +35,13 @@ void PlainDevice::CursorText(std::string_view text) {
   if (pending_.size() >= kPendingLimit) Flush();
 }
 
-void PlainDevice::TakeKeys() {
-  for (const KeyEvent& event : input_.events()) {
-    if (!event.beep) keys_.push_back(event.key);
-  }
-  input_.events().clear();
-}
-
 std::optional<Key> PlainDevice::ReadKey() {
   Flush();
-  for (;;) {
-    if (!keys_.empty()) {
-      const Key key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
-    if (input_.ended()) return std::nullopt;
-    input_.Poll(INFINITE);
-    TakeKeys();
-  }
+  return keys_.ReadKey();
 }
 
-bool PlainDevice::KeyWaiting() {
-  if (keys_.empty() && !input_.ended()) {
-    input_.Poll(0);
-    TakeKeys();
-  }
-  return !keys_.empty() || input_.ended();
-}
+bool PlainDevice::KeyWaiting() { return keys_.KeyWaiting(); }
 
-void PlainDevice::DropTypedKeys() {
-  input_.Clear();
-  keys_.clear();
-}
+void PlainDevice::DropTypedKeys() { keys_.Drop(); }
 
 }  // namespace zolma

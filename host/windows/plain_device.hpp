@@ -1,15 +1,15 @@
 // The device when standard output is no console (a log, a pipe): what the
 // console prints at its cursor goes out as plain lines; the screen itself is
-// never sent. Keys are read from the input as bytes.
+// never sent. Keys are read from the input as bytes into the key queue.
 #pragma once
 
 #include <windows.h>
 
-#include <deque>
 #include <optional>
 #include <string>
 
 #include "console/console_device.hpp"
+#include "console/key_queue.hpp"
 #include "host/windows/handle_keys.hpp"
 
 namespace zolma {
@@ -35,13 +35,11 @@ class PlainDevice : public ConsoleDevice {
   void Flush();
 
  private:
-  void TakeKeys();
-
   HANDLE output_;
   bool utf8_;
   std::string pending_;
   HandleKeys input_;
-  std::deque<Key> keys_;
+  KeyQueue keys_;  // a beep has nothing to sound on
 };
 
 }  // namespace zolma
