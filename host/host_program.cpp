@@ -8,6 +8,12 @@
 
 namespace zolma {
 
+void UseLineDevice(HostStart& host, std::unique_ptr<LineDevice> device) {
+  LineDevice* lines = device.get();
+  host.flushLines = [lines] { lines->Flush(); };
+  host.device = std::move(device);
+}
+
 bool ShowFailureReport(TextConsole& console, const RunFailure& failure, std::string_view programName,
                        bool waitForKey, const SeenOnScreen& seen) {
   const auto shown = [&](int row, std::size_t width) { return !seen || seen(row, width); };

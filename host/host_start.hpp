@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console_device.hpp"
+#include "console/line_device.hpp"
 #include "host/host_program.hpp"
 
 namespace zolma {
@@ -27,6 +28,10 @@ struct HostStart {
 // the device: a screen when standard output is a terminal or console, plain
 // lines otherwise.
 HostStart StartOnHost(const HostOptions& options);
+
+// Takes a line device as the run's device, its lines written out before
+// anything goes to standard error.
+void UseLineDevice(HostStart& host, std::unique_ptr<LineDevice> device);
 
 // One line on standard error, its CP437 bytes as the host shows them.
 void WriteErrorLine(const std::string& text, bool utf8);

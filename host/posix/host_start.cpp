@@ -60,10 +60,7 @@ HostStart StartOnHost(const HostOptions& options) {
     };
     host.device = std::move(screen);
   } else {
-    auto lines = std::make_unique<PlainDevice>(STDIN_FILENO, STDOUT_FILENO, host.utf8);
-    PlainDevice* plain = lines.get();
-    host.flushLines = [plain] { plain->Flush(); };
-    host.device = std::move(lines);
+    UseLineDevice(host, std::make_unique<PlainDevice>(STDIN_FILENO, STDOUT_FILENO, host.utf8));
   }
   return host;
 }

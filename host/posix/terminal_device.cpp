@@ -168,13 +168,13 @@ timespec TimeLimit(std::chrono::nanoseconds left) {
 }  // namespace
 
 TerminalDevice::TerminalDevice(int input, int output, TerminalLook look, TerminalOptions options)
-    : input_(input),
+    : FramedDevice(KeyDecoder::Options{look.utf8, isatty(input) != 1}),
+      input_(input),
       output_(output),
       inputIsTerminal_(isatty(input) == 1),
       options_(options),
       look_(look),
-      renderer_(look),
-      keys_(*this, KeyDecoder::Options{look.utf8, !inputIsTerminal_}, [this] { Beep(); }) {
+      renderer_(look) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) pipeEnds[0] = pipeEnds[1] = -1;
   gRestore.wakeRead = pipeEnds[0];
@@ -375,31 +375,22 @@ void TerminalDevice::Show(const Screen& screen, const CursorView& cursor) {
   HandleSignals();
   EnsureRoom();
   frameShown_ = true;
-  pace_.FrameShown();
+  FrameShown();
   WriteFrame(renderer_.Render(screen, cursor));
 }
 
-bool TerminalDevice::ShowProgress(const Screen& screen, const CursorView& cursor) {
-  if (!pace_.Due()) return false;
-  Show(screen, cursor);
-  return true;
-}
-
-std::optional<Key> TerminalDevice::ReadKey() {
-  return keys_.ReadKey([this] {
-    HandleSignals();
-    if (tooSmall_) EnsureRoom();
-  });
+void TerminalDevice::BeforeWait() {
+  HandleSignals();
+  if (tooSmall_) EnsureRoom();
 }
 
 bool TerminalDevice::KeyWaiting() {
   HandleSignals();
-  return keys_.KeyWaiting();
+  return FramedDevice::KeyWaiting();
 }
 
-void TerminalDevice::DropTypedKeys() {
+void TerminalDevice::DropTypedInput() {
   if (inputIsTerminal_) tcflush(input_, TCIFLUSH);
-  keys_.Drop();
 }
 
 void TerminalDevice::Beep() { Write("\a"); }

@@ -7,16 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "console/console_device.hpp"
-#include "console/key_queue.hpp"
-#include "console/progress_pace.hpp"
+#include "console/framed_device.hpp"
 #include "terminal/capabilities.hpp"
 #include "terminal/frame_renderer.hpp"
 #include "terminal/size_notice.hpp"
 
 namespace zolma {
 
-class TerminalDevice : public ConsoleDevice, private KeyInput {
+class TerminalDevice : public FramedDevice {
  public:
   // input: where keys come from (a terminal, or a file or pipe);
   // output: the terminal drawn on, which is put in raw mode.
@@ -26,13 +24,10 @@ class TerminalDevice : public ConsoleDevice, private KeyInput {
   TerminalDevice& operator=(const TerminalDevice&) = delete;
 
   void Show(const Screen& screen, const CursorView& cursor) override;
-  // A frame when the last one is kProgressFrameTime old.
-  bool ShowProgress(const Screen& screen, const CursorView& cursor) override;
-  std::optional<Key> ReadKey() override;
-  bool KeyWaiting() override;
-  void DropTypedKeys() override;
   void Beep() override;
   void Wait(std::chrono::microseconds duration) override;
+  // Signals first: a terminal resized or given back meanwhile.
+  bool KeyWaiting() override;
 
   // Gives the terminal back now (the destructor does it too); idempotent.
   void Restore();
@@ -47,6 +42,8 @@ class TerminalDevice : public ConsoleDevice, private KeyInput {
   using Clock = std::chrono::steady_clock;
 
   Input WaitForInput(std::chrono::microseconds timeout) override;
+  void BeforeWait() override;
+  void DropTypedInput() override;
   // Waits up to the timeout (negative: no limit) for a signal, and with
   // input for input too; true when input is ready.
   bool Poll(std::chrono::microseconds timeout, bool input);
@@ -70,12 +67,10 @@ class TerminalDevice : public ConsoleDevice, private KeyInput {
   TerminalOptions options_;
   TerminalLook look_;
   FrameRenderer renderer_;
-  KeyQueue keys_;
   SizeNotice notice_{"terminal"};
   bool restored_ = false;
   bool tooSmall_ = false;
   bool frameShown_ = false;
-  ProgressPace pace_;
   std::optional<Screen> screen_;
   CursorView cursor_;
 };

@@ -116,12 +116,12 @@ void ClearWindow(HANDLE output, const SMALL_RECT& window) {
 }  // namespace
 
 ConsoleWindowDevice::ConsoleWindowDevice(HANDLE input, HANDLE output, bool drawWhatFits)
-    : input_(input),
+    : FramedDevice(HandleKeys::kDecoding),
+      input_(input),
       output_(output),
       inputIsConsole_(IsConsoleInput(input)),
       drawWhatFits_(drawWhatFits),
-      byteKeys_(inputIsConsole_ ? nullptr : std::make_unique<HandleKeys>(input)),
-      keys_(*this, HandleKeys::kDecoding, [this] { Beep(); }) {
+      byteKeys_(inputIsConsole_ ? nullptr : std::make_unique<HandleKeys>(input)) {
   DWORD mode = 0;
   GetConsoleMode(input, &mode);
   {
@@ -311,14 +311,8 @@ void ConsoleWindowDevice::Show(const Screen& screen, const CursorView& cursor) {
     shown_.reset();
   }
   EnsureRoom();
-  pace_.FrameShown();
+  FrameShown();
   Draw();
-}
-
-bool ConsoleWindowDevice::ShowProgress(const Screen& screen, const CursorView& cursor) {
-  if (!pace_.Due()) return false;
-  Show(screen, cursor);
-  return true;
 }
 
 void ConsoleWindowDevice::RedrawAfterResize() {
@@ -333,16 +327,16 @@ void ConsoleWindowDevice::RedrawAfterResize() {
 }
 
 std::optional<Key> ConsoleWindowDevice::ReadKey() {
+  // A size event read with the key is dealt with before the key goes out.
   RedrawAfterResize();
-  return keys_.ReadKey([this] { RedrawAfterResize(); });
+  const std::optional<Key> key = FramedDevice::ReadKey();
+  RedrawAfterResize();
+  return key;
 }
 
-bool ConsoleWindowDevice::KeyWaiting() { return keys_.KeyWaiting(); }
-
-void ConsoleWindowDevice::DropTypedKeys() {
+void ConsoleWindowDevice::DropTypedInput() {
   if (inputIsConsole_) FlushConsoleInputBuffer(input_);
   gGiveBack.pendingBreak = kNoBreak;
-  keys_.Drop();
 }
 
 // The system's simple beep: a BEL written to the console would go through

@@ -12,15 +12,13 @@
 #include <optional>
 #include <string>
 
-#include "console/console_device.hpp"
-#include "console/key_queue.hpp"
-#include "console/progress_pace.hpp"
+#include "console/framed_device.hpp"
 #include "host/windows/handle_keys.hpp"
 #include "terminal/size_notice.hpp"
 
 namespace zolma {
 
-class ConsoleWindowDevice : public ConsoleDevice, private KeyInput {
+class ConsoleWindowDevice : public FramedDevice {
  public:
   // input: where keys come from (the console, or a file or pipe read as
   // bytes); output: the console screen buffer drawn on. drawWhatFits: in a
@@ -32,11 +30,8 @@ class ConsoleWindowDevice : public ConsoleDevice, private KeyInput {
   ConsoleWindowDevice& operator=(const ConsoleWindowDevice&) = delete;
 
   void Show(const Screen& screen, const CursorView& cursor) override;
-  // A frame when the last one is kProgressFrameTime old.
-  bool ShowProgress(const Screen& screen, const CursorView& cursor) override;
+  // A change of size read with a key redraws before the key goes out.
   std::optional<Key> ReadKey() override;
-  bool KeyWaiting() override;
-  void DropTypedKeys() override;
   void Beep() override;
   void Wait(std::chrono::microseconds duration) override;
 
@@ -45,6 +40,8 @@ class ConsoleWindowDevice : public ConsoleDevice, private KeyInput {
 
  private:
   Input WaitForInput(std::chrono::microseconds timeout) override;
+  void BeforeWait() override { RedrawAfterResize(); }
+  void DropTypedInput() override;
   void ReadConsoleEvents(DWORD timeoutMilliseconds, Input& got);
   void TakeEvent(const INPUT_RECORD& record, Input& got);
   void TakeBreak(Input& got);
@@ -59,9 +56,7 @@ class ConsoleWindowDevice : public ConsoleDevice, private KeyInput {
   bool inputIsConsole_;
   bool drawWhatFits_;
   std::unique_ptr<HandleKeys> byteKeys_;  // when the input is no console
-  KeyQueue keys_;
   SizeNotice notice_{"console window"};
-  ProgressPace pace_;
   bool resized_ = false;
   std::optional<Screen> screen_;
   CursorView cursor_;
