@@ -167,6 +167,17 @@ timespec TimeLimit(std::chrono::nanoseconds left) {
 
 }  // namespace
 
+TerminalDevice::WakePipe::WakePipe() {
+  if (pipe2(ends_, O_CLOEXEC | O_NONBLOCK) != 0) ends_[0] = ends_[1] = -1;
+}
+
+void TerminalDevice::WakePipe::Close() {
+  for (int& end : ends_) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
+}
+
 TerminalDevice::TerminalDevice(int input, int output, TerminalLook look, TerminalOptions options)
     : FramedDevice(KeyDecoder::Options{look.utf8, isatty(input) != 1}),
       input_(input),
@@ -175,10 +186,8 @@ TerminalDevice::TerminalDevice(int input, int output, TerminalLook look, Termina
       options_(options),
       look_(look),
       renderer_(look) {
-  int pipeEnds[2];
-  if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) pipeEnds[0] = pipeEnds[1] = -1;
-  gRestore.wakeRead = pipeEnds[0];
-  gRestore.wakeWrite = pipeEnds[1];
+  gRestore.wakeRead = wake_.readEnd();
+  gRestore.wakeWrite = wake_.writeEnd();
   gRestore.terminal = output;
   gRestore.resized = 0;
   gRestore.continued = 0;
@@ -252,9 +261,8 @@ void TerminalDevice::Restore() {
   Write(RestoreBytes());
   tcsetattr(output_, TCSANOW, &gRestore.saved);
   RemoveHandlers();
-  if (gRestore.wakeRead >= 0) close(gRestore.wakeRead);
-  if (gRestore.wakeWrite >= 0) close(gRestore.wakeWrite);
   gRestore.wakeRead = gRestore.wakeWrite = -1;
+  wake_.Close();
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -352,13 +360,13 @@ void TerminalDevice::EnsureRoom() {
 }
 
 bool TerminalDevice::Poll(std::chrono::microseconds timeout, bool input) {
-  pollfd fds[2] = {{gRestore.wakeRead, POLLIN, 0}, {input_, POLLIN, 0}};
+  pollfd fds[2] = {{wake_.readEnd(), POLLIN, 0}, {input_, POLLIN, 0}};
   const timespec limit = TimeLimit(timeout);
   const int ready = ppoll(fds, input ? 2 : 1, timeout.count() < 0 ? nullptr : &limit, nullptr);
   if (ready <= 0) return false;
   if (fds[0].revents & POLLIN) {
     char drain[64];
-    while (read(gRestore.wakeRead, drain, sizeof drain) > 0) {
+    while (read(wake_.readEnd(), drain, sizeof drain) > 0) {
     }
   }
   return input && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0;

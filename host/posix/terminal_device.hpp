@@ -41,6 +41,22 @@ class TerminalDevice : public FramedDevice {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // The pipe a signal handler writes a byte to, to wake a wait; both ends
+  // closed when the device gives the terminal back, or goes.
+  class WakePipe {
+   public:
+    WakePipe();
+    ~WakePipe() { Close(); }
+    WakePipe(const WakePipe&) = delete;
+    WakePipe& operator=(const WakePipe&) = delete;
+    void Close();
+    int readEnd() const { return ends_[0]; }
+    int writeEnd() const { return ends_[1]; }
+
+   private:
+    int ends_[2] = {-1, -1};
+  };
+
   Input WaitForInput(std::chrono::microseconds timeout) override;
   void BeforeWait() override;
   void DropTypedInput() override;
@@ -64,6 +80,7 @@ class TerminalDevice : public FramedDevice {
   int input_;
   int output_;
   bool inputIsTerminal_;
+  WakePipe wake_;
   TerminalOptions options_;
   TerminalLook look_;
   FrameRenderer renderer_;
