@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console_device.hpp"
 #include "host/host_program.hpp"
@@ -27,6 +28,11 @@ struct HostStart {
 // the device: a screen when standard output is a terminal or console, plain
 // lines otherwise.
 HostStart StartOnHost(const HostOptions& options);
+
+// The program's arguments, its name first: main's as they are on Linux; on
+// Windows read from the command line the system keeps in UTF-16, each as its
+// CP437 bytes (ArgumentsOfWindowsCommandLine).
+std::vector<std::string> HostArguments(int argc, char* argv[]);
 
 // One line on standard error, its CP437 bytes as the host shows them.
 void WriteErrorLine(const std::string& text, bool utf8);

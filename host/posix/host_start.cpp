@@ -72,6 +72,12 @@ HostStart StartOnHost(const HostOptions& options) {
   return host;
 }
 
+std::vector<std::string> HostArguments(int argc, char* argv[]) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
+  return arguments;
+}
+
 void WriteErrorLine(const std::string& text, bool utf8) {
   std::string out;
   for (char c : text) AppendGlyph(out, static_cast<std::uint8_t>(c), utf8);
