@@ -20,9 +20,9 @@ int main(int argc, char* argv[]) {
   const zolma::BulletinCommand command = zolma::CommandOfArguments(arguments);
   std::vector<std::string> warnings;
   // The generator asks nothing: on a small terminal it shows what fits and
-  // never waits for a larger one.
+  // never waits for a larger one, and plain lines do where no screen can be.
   return zolma::RunOnHost(
       "ZOLMABLT",
       [&](zolma::TextConsole& console) { return zolma::BulletinRun(console, command, &warnings).Run(); },
-      warnings, zolma::HostOptions{true});
+      warnings, zolma::HostOptions{true, true});
 }

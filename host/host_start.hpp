@@ -22,6 +22,9 @@ struct HostStart {
   // Whether text of that width printed on that console row stands where the
   // screen shows it (a terminal may be smaller than the console).
   SeenOnScreen seen;  // none: all is seen
+  // Why the program cannot run on this terminal (NoScreenMessage); then no
+  // device is made and the terminal is left as it was.
+  std::string refusal;
 };
 
 // Sets the process up for a run (signals, standard descriptors) and makes
