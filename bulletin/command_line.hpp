@@ -27,6 +27,7 @@ std::string CommandText(int argc, const char* const argv[]);
 // can only have been quoted ("C:\My Board\PPE"), and is one name; on a
 // line without, the first blank ends the folder, as it always has.
 struct BulletinCommand {
+  // A text alone is a command line without a quoted folder, as a DOS board's.
   BulletinCommand(std::string commandText = {}, std::size_t quotedFolderLength = 0)
       : text(std::move(commandText)), folderLength(quotedFolderLength) {}
   BulletinCommand(const char* commandText) : text(commandText), folderLength(0) {}
