@@ -41,11 +41,16 @@ HostStart StartOnHost(const HostOptions& options) {
   std::signal(SIGPIPE, SIG_IGN);
   KeepStandardDescriptors();
   HostStart host;
-  host.screen = isatty(STDOUT_FILENO) == 1;
+  const OutputKind output = ChooseOutput(isatty(STDOUT_FILENO) == 1, std::getenv("TERM"), options.linesWillDo);
+  host.screen = output == OutputKind::kScreen;
   host.keyboard = isatty(STDIN_FILENO) == 1;
   const TerminalGuess guess = GuessTerminal(TerminalEnvironment{
       std::getenv("ZOLMA_CHARSET"), EnvironmentIsUtf8(), std::getenv("NO_COLOR"), std::getenv("TERM")});
   host.utf8 = guess.look.utf8;
+  if (output == OutputKind::kRefused) {
+    host.refusal = NoScreenMessage(std::getenv("TERM"));
+    return host;
+  }
   if (host.screen) {
     auto screen = std::make_unique<TerminalDevice>(STDIN_FILENO, STDOUT_FILENO, guess.look,
                                                    TerminalOptions{guess.askCharset, options.drawWhatFits});
@@ -63,6 +68,12 @@ HostStart StartOnHost(const HostOptions& options) {
     UseLineDevice(host, std::make_unique<PlainDevice>(STDIN_FILENO, STDOUT_FILENO, host.utf8));
   }
   return host;
+}
+
+std::vector<std::string> HostArguments(int argc, char* argv[]) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
+  return arguments;
 }
 
 void WriteErrorLine(const std::string& text, bool utf8) {
