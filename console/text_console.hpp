@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +16,6 @@
 #include "console/screen.hpp"
 
 namespace zolma {
-
-// Thrown once "*Break*" has been shown after Ctrl+C, Ctrl+Break or the end of
-// input at the line editor: the program ends at once and saves nothing.
-struct BreakRequested : std::exception {
-  const char* what() const noexcept override { return "*Break*"; }
-};
 
 inline constexpr int kTextAreaBottom = 24;
 inline constexpr int kLineEditorLimit = 255;

@@ -9,6 +9,12 @@
 
 namespace zolma {
 
+void UseLineDevice(HostStart& host, std::unique_ptr<LineDevice> device) {
+  LineDevice* lines = device.get();
+  host.flushLines = [lines] { lines->Flush(); };
+  host.device = std::move(device);
+}
+
 OutputKind ChooseOutput(bool outputIsTerminal, const char* term, bool linesWillDo) {
   if (!outputIsTerminal) return OutputKind::kPlainLines;
   if (term == nullptr || std::string_view(term) != "dumb") return OutputKind::kScreen;

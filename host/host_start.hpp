@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console_device.hpp"
+#include "console/line_device.hpp"
 #include "host/host_program.hpp"
 
 namespace zolma {
@@ -31,6 +32,10 @@ struct HostStart {
 // the device: a screen when standard output is a terminal or console, plain
 // lines otherwise.
 HostStart StartOnHost(const HostOptions& options);
+
+// Takes a line device as the run's device, its lines written out before
+// anything goes to standard error.
+void UseLineDevice(HostStart& host, std::unique_ptr<LineDevice> device);
 
 // The program's arguments, its name first: main's as they are on Linux; on
 // Windows read from the command line the system keeps in UTF-16, each as its

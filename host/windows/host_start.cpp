@@ -30,10 +30,7 @@ HostStart StartOnHost(const HostOptions& options) {
     host.device = std::make_unique<ConsoleWindowDevice>(input, output, options.drawWhatFits);
     host.flushLines = [] {};
   } else {
-    auto lines = std::make_unique<PlainDevice>(input, output, host.utf8);
-    PlainDevice* plain = lines.get();
-    host.flushLines = [plain] { plain->Flush(); };
-    host.device = std::move(lines);
+    UseLineDevice(host, std::make_unique<PlainDevice>(input, output, host.utf8));
   }
   return host;
 }
