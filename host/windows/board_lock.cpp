@@ -48,7 +48,9 @@ unsigned long HolderId(HANDLE file) {
 
 BoardLock::BoardLock(std::string_view dosName) : path_(HostPath(dosName)) {
   const std::wstring path = Wide(path_);
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr, OPEN_ALWAYS,
+  // No right to delete through the handle: others may then read the file
+  // without sharing its deletion.
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   bool writable = true;
   if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
@@ -93,9 +95,9 @@ BoardLock::BoardLock(std::string_view dosName) : path_(HostPath(dosName)) {
 BoardLock::~BoardLock() {
   if (handle_ == -1) return;
   const auto file = reinterpret_cast<HANDLE>(handle_);
-  // Gone once closed; while this handle is open no one else takes the lock.
-  FILE_DISPOSITION_INFO disposition{TRUE};
-  SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+  // Removed while still held, so that no one takes a lock on the name in
+  // between; the name goes once the last handle to it is closed.
+  DeleteFileW(Wide(path_).c_str());
   CloseHandle(file);
 }
 
