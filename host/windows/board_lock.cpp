@@ -50,8 +50,9 @@ BoardLock::BoardLock(std::string_view dosName) : path_(HostPath(dosName)) {
   const std::wstring path = Wide(path_);
   // No right to delete through the handle: others may then read the file
   // without sharing its deletion.
+  // Hidden when made, as its leading dot hides it on the other hosts.
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   bool writable = true;
   if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
     writable = false;
