@@ -53,16 +53,16 @@ void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue) {
   }
 }
 
-BulletinRun::BulletinRun(TextConsole& console, std::string commandText, std::vector<std::string>* warnings)
-    : console_(console), commandText_(std::move(commandText)), warnings_(warnings) {}
+BulletinRun::BulletinRun(TextConsole& console, BulletinCommand command, std::vector<std::string>* warnings)
+    : console_(console), command_(std::move(command)), warnings_(warnings) {}
 
 int BulletinRun::Run() {
-  if (commandText_.empty()) {
+  if (command_.text.empty()) {
     ShowUsageScreen();
     return 0;
   }
   ShowBanner();
-  auto split = SplitCommandLine(commandText_);
+  auto split = SplitCommandLine(command_);
   if (const auto* fault = std::get_if<CommandLineFault>(&split)) {
     if (*fault == CommandLineFault::kNoBlank) {
       ShowUsageScreen();

@@ -42,12 +42,17 @@ HostStart StartOnHost(const HostOptions& options) {
   std::signal(SIGPIPE, SIG_IGN);
   KeepStandardDescriptors();
   HostStart host;
-  host.screen = isatty(STDOUT_FILENO) == 1;
+  const OutputKind output = ChooseOutput(isatty(STDOUT_FILENO) == 1, std::getenv("TERM"), options.linesWillDo);
+  host.screen = output == OutputKind::kScreen;
   host.keyboard = isatty(STDIN_FILENO) == 1;
   // ZOLMA_CHARSET decides; otherwise the terminal is asked, and the locale
   // stands for a terminal that does not answer and for plain output.
   const std::optional<bool> chosen = CharsetSettingIsUtf8(std::getenv("ZOLMA_CHARSET"));
   host.utf8 = chosen.value_or(EnvironmentIsUtf8());
+  if (output == OutputKind::kRefused) {
+    host.refusal = NoScreenMessage(std::getenv("TERM"));
+    return host;
+  }
   const char* noColour = std::getenv("NO_COLOR");
   const TerminalLook look{host.utf8, noColour == nullptr || *noColour == '\0', TermErasesInColour(std::getenv("TERM"))};
   if (host.screen) {
@@ -70,6 +75,12 @@ HostStart StartOnHost(const HostOptions& options) {
     host.device = std::move(lines);
   }
   return host;
+}
+
+std::vector<std::string> HostArguments(int argc, char* argv[]) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
+  return arguments;
 }
 
 void WriteErrorLine(const std::string& text, bool utf8) {
