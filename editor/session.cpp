@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "catalogue/door_table.hpp"
 #include "catalogue/older_layout.hpp"
@@ -24,7 +25,7 @@ constexpr std::string_view kGoOnOrLeave = "Press any key to go on, or Ctrl+C to 
 constexpr std::string_view kChangedSinceRead = "ZOLMA.CFG was changed by another program since it was read.";
 constexpr std::string_view kSaveOverPrompt = "Save over it (y/N) ";
 constexpr int kSavePromptRow = 10;
-constexpr int kSaveFailureRow = 12;
+constexpr int kSaveNoteRow = 12;
 constexpr int kSaveOverRow = 13;
 constexpr int kSavePromptColumn = 5;
 // A file that changes between the looks around the load is loaded again.
@@ -164,27 +165,27 @@ bool DoorEditor::CheckCatalogueLayout() {
 // session's edits must not be lost without the sysop's word. Nor is what
 // another program wrote to the catalogue meanwhile replaced without it.
 void DoorEditor::AskToSave() {
-  std::string failure;
-  auto showFailure = [&](std::string_view text) {
-    console_.Locate(kSaveFailureRow, kSavePromptColumn);
+  // Under the question when it is asked again: why.
+  std::string note;
+  auto showNote = [&](std::string text) {
+    console_.Locate(kSaveNoteRow, kSavePromptColumn);
     console_.SetColor(12, 0);
-    // Over what the row showed before, which may be longer.
-    std::string shown(text);
-    if (shown.size() < failure.size()) shown.resize(failure.size(), ' ');
+    std::string shown = text;
+    if (shown.size() < note.size()) shown.resize(note.size(), ' ');  // over a longer one
     console_.PrintInline(shown);
     console_.SetColor(15, 0);
-    failure = text;
+    note = std::move(text);
   };
   while (true) {
     console_.SetColor(15, 0);
     console_.ClearScreen();
-    if (!failure.empty()) showFailure(failure);
+    if (!note.empty()) showNote(note);
     console_.Locate(kSavePromptRow, kSavePromptColumn);
     console_.PrintInline(kSavePrompt);
     const std::string answer = console_.InputField("");
     if (IsRefusal(answer)) return;
     if (ChangedSince(catalogueRead_, MarkOfFile(kCatalogueName))) {
-      showFailure(kChangedSinceRead);
+      showNote(std::string(kChangedSinceRead));
       console_.Locate(kSaveOverRow, kSavePromptColumn);
       console_.PrintInline(kSaveOverPrompt);
       if (!IsConsent(console_.InputField(""))) continue;
@@ -193,7 +194,7 @@ void DoorEditor::AskToSave() {
       SaveDoorTable(table_);
       return;
     } catch (const RunFailure& error) {
-      failure = "ZOLMA.CFG was not saved: " + error.message();
+      note = "ZOLMA.CFG was not saved: " + error.message();
     }
   }
 }
