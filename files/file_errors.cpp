@@ -36,6 +36,14 @@ const DosFailure& FailureOf(ErrorKind kind) { return kDosFailures.at(static_cast
 
 }  // namespace
 
+ErrorKind HostErrorKind(int hostCode) {
+  if (hostCode == 0) return ErrorKind::kNone;
+  for (const auto& [code, kind] : HostErrorKinds()) {
+    if (code == hostCode) return kind;
+  }
+  return ErrorKind::kAccessError;
+}
+
 int HostError::DosNumber() const { return FailureOf(kind).number; }
 
 std::string HostError::DosMessage(bool creating) const {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ enum class ErrorKind {
 
 // The kind of a host's own error code (an errno, a Windows error code).
 ErrorKind HostErrorKind(int hostCode);
+
+// The host's codes that DOS had a word for, each with its kind; any other
+// code is an access error.
+struct HostCodeKind {
+  int code;
+  ErrorKind kind;
+};
+std::span<const HostCodeKind> HostErrorKinds();
 
 // A failed call: the host's code, and what DOS makes of it. No error when
 // the kind is kNone.

@@ -15,42 +15,22 @@
 
 namespace zolma {
 
-ErrorKind HostErrorKind(int hostCode) {
-  switch (hostCode) {
-    case 0:
-      return ErrorKind::kNone;
-    case ENOENT:
-      return ErrorKind::kFileNotFound;
-    case ENOTDIR:
-    case ELOOP:
-      return ErrorKind::kPathNotFound;
-    case ENAMETOOLONG:
-    case EILSEQ:
-    case EINVAL:
-      return ErrorKind::kBadName;
-    case EACCES:
-    case EPERM:
-      return ErrorKind::kAccessDenied;
-    case EMFILE:
-    case ENFILE:
-      return ErrorKind::kTooManyFiles;
-    case EROFS:
-      return ErrorKind::kWriteProtected;
-    case ENXIO:
-    case ENOMEDIUM:
-      return ErrorKind::kNotReady;
-    case EIO:
-      return ErrorKind::kDeviceError;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return ErrorKind::kDiskFull;
-    case EEXIST:
-      return ErrorKind::kNameTaken;
-    default:  // EISDIR, ETXTBSY and what DOS had no word for
-      return ErrorKind::kAccessError;
-  }
-}
+namespace {
+
+// The system's codes that DOS had a word for; the rest (EISDIR, ETXTBSY, ...)
+// are access errors.
+constexpr HostCodeKind kKinds[] = {
+    {ENOENT, ErrorKind::kFileNotFound}, {ENOTDIR, ErrorKind::kPathNotFound}, {ELOOP, ErrorKind::kPathNotFound},
+    {ENAMETOOLONG, ErrorKind::kBadName}, {EILSEQ, ErrorKind::kBadName}, {EINVAL, ErrorKind::kBadName},
+    {EACCES, ErrorKind::kAccessDenied}, {EPERM, ErrorKind::kAccessDenied}, {EMFILE, ErrorKind::kTooManyFiles},
+    {ENFILE, ErrorKind::kTooManyFiles}, {EROFS, ErrorKind::kWriteProtected}, {ENXIO, ErrorKind::kNotReady},
+    {ENOMEDIUM, ErrorKind::kNotReady}, {EIO, ErrorKind::kDeviceError}, {ENOSPC, ErrorKind::kDiskFull},
+    {EDQUOT, ErrorKind::kDiskFull}, {EFBIG, ErrorKind::kDiskFull}, {EEXIST, ErrorKind::kNameTaken},
+};
+
+}  // namespace
+
+std::span<const HostCodeKind> HostErrorKinds() { return kKinds; }
 
 namespace {
 

@@ -1,59 +1,37 @@
 // The file-system seam on Windows: each call one Win32 call or two.
 #include "files/file_system.hpp"
 
+
 #include "host/windows/file_handle.hpp"
 #include "host/windows/program_end.hpp"
 #include "text/cp437.hpp"
 
 namespace zolma {
 
-ErrorKind HostErrorKind(int hostCode) {
-  switch (static_cast<DWORD>(hostCode)) {
-    case 0:
-      return ErrorKind::kNone;
-    case ERROR_FILE_NOT_FOUND:
-      return ErrorKind::kFileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_CANT_RESOLVE_FILENAME:
-      return ErrorKind::kPathNotFound;
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_INVALID_PARAMETER:
-      return ErrorKind::kBadName;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return ErrorKind::kTooManyFiles;
-    case ERROR_ACCESS_DENIED:
-      return ErrorKind::kAccessDenied;
-    case ERROR_WRITE_PROTECT:
-      return ErrorKind::kWriteProtected;
-    case ERROR_NOT_READY:
-      return ErrorKind::kNotReady;
-    case ERROR_CRC:
-    case ERROR_SEEK:
-    case ERROR_SECTOR_NOT_FOUND:
-    case ERROR_WRITE_FAULT:
-    case ERROR_READ_FAULT:
-    case ERROR_GEN_FAILURE:
-    case ERROR_IO_DEVICE:
-      return ErrorKind::kDeviceError;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return ErrorKind::kSharingViolation;
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE:
-      return ErrorKind::kDiskFull;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return ErrorKind::kNameTaken;
-    default:  // a folder (ERROR_DIRECTORY) and what DOS had no word for
-      return ErrorKind::kAccessError;
-  }
-}
+namespace {
+
+// The system's codes that DOS had a word for; the rest (a folder opened as a
+// file, ERROR_DIRECTORY, ...) are access errors.
+constexpr HostCodeKind kKinds[] = {
+    {ERROR_FILE_NOT_FOUND, ErrorKind::kFileNotFound}, {ERROR_PATH_NOT_FOUND, ErrorKind::kPathNotFound},
+    {ERROR_INVALID_DRIVE, ErrorKind::kPathNotFound}, {ERROR_BAD_NETPATH, ErrorKind::kPathNotFound},
+    {ERROR_BAD_NET_NAME, ErrorKind::kPathNotFound}, {ERROR_CANT_RESOLVE_FILENAME, ErrorKind::kPathNotFound},
+    {ERROR_INVALID_NAME, ErrorKind::kBadName}, {ERROR_BAD_PATHNAME, ErrorKind::kBadName},
+    {ERROR_FILENAME_EXCED_RANGE, ErrorKind::kBadName}, {ERROR_INVALID_PARAMETER, ErrorKind::kBadName},
+    {ERROR_TOO_MANY_OPEN_FILES, ErrorKind::kTooManyFiles}, {ERROR_ACCESS_DENIED, ErrorKind::kAccessDenied},
+    {ERROR_WRITE_PROTECT, ErrorKind::kWriteProtected}, {ERROR_NOT_READY, ErrorKind::kNotReady},
+    {ERROR_CRC, ErrorKind::kDeviceError}, {ERROR_SEEK, ErrorKind::kDeviceError},
+    {ERROR_SECTOR_NOT_FOUND, ErrorKind::kDeviceError}, {ERROR_WRITE_FAULT, ErrorKind::kDeviceError},
+    {ERROR_READ_FAULT, ErrorKind::kDeviceError}, {ERROR_GEN_FAILURE, ErrorKind::kDeviceError},
+    {ERROR_IO_DEVICE, ErrorKind::kDeviceError}, {ERROR_SHARING_VIOLATION, ErrorKind::kSharingViolation},
+    {ERROR_LOCK_VIOLATION, ErrorKind::kSharingViolation}, {ERROR_HANDLE_DISK_FULL, ErrorKind::kDiskFull},
+    {ERROR_DISK_FULL, ErrorKind::kDiskFull}, {ERROR_FILE_TOO_LARGE, ErrorKind::kDiskFull},
+    {ERROR_FILE_EXISTS, ErrorKind::kNameTaken}, {ERROR_ALREADY_EXISTS, ErrorKind::kNameTaken},
+};
+
+}  // namespace
+
+std::span<const HostCodeKind> HostErrorKinds() { return kKinds; }
 
 std::wstring Wide(std::string_view host) {
   std::wstring wide;
