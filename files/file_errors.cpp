@@ -16,7 +16,7 @@ struct DosFailure {
   const char* reading;   // of any other call
 };
 
-constexpr std::array<DosFailure, 13> kDosFailures{{
+constexpr std::array<DosFailure, 14> kDosFailures{{
     {5, kAccessError, kAccessError},                   // kNone: never reported
     {2, "Path not found", "File not found"},          // kFileNotFound
     {3, "Path not found", "Path not found"},          // kPathNotFound
@@ -30,6 +30,7 @@ constexpr std::array<DosFailure, 13> kDosFailures{{
     {32, kAccessError, "Permission denied"},          // kSharingViolation
     {39, "Disk full", "Disk full"},                   // kDiskFull
     {5, kAccessError, kAccessError},                  // kNameTaken
+    {5, kAccessError, kAccessError},                  // kChanged
 }};
 
 const DosFailure& FailureOf(ErrorKind kind) { return kDosFailures.at(static_cast<std::size_t>(kind)); }

@@ -33,6 +33,7 @@ enum class ErrorKind {
   kSharingViolation,  // 32
   kDiskFull,          // 39
   kNameTaken,         // 5: an exclusive creation found the name taken
+  kChanged,           // 5: what stands under the name changed between two looks
 };
 
 // The kind of a host's own error code (an errno, a Windows error code).
@@ -103,7 +104,7 @@ class FileSystem {
   // What stands under the name itself (a link is a link).
   virtual HostError StatusOfName(const std::string& path, FileStatus& status) = 0;
   // What a link names, as written in it; a relative name is relative to the
-  // link's folder.
+  // link's folder. kChanged when the name is no link any more.
   virtual HostError ReadLink(const std::string& path, std::string& named) = 0;
   // Whether this process may write the file, beyond its read-only mark.
   virtual HostError CheckWritable(const std::string& path) = 0;

@@ -151,9 +151,8 @@ HostError FindReplaceTarget(FileSystem& files, const std::string& host, ReplaceT
     if (status.kind == FileStatus::Kind::kLink) {
       std::string named;
       if (HostError error = files.ReadLink(path, named)) {
-        // Another object may have taken the link's place since the look: look again.
-        FileStatus again;
-        if (!files.StatusOfName(path, again) && again.kind != FileStatus::Kind::kLink) continue;
+        // Another object took the link's place since the look: look again.
+        if (error.kind == ErrorKind::kChanged) continue;
         return error;
       }
       if (named.empty()) return HostError::Kind(ErrorKind::kFileNotFound);

@@ -113,11 +113,13 @@ class PosixFileSystem final : public FileSystem {
 
   HostError ReadLink(const std::string& path, std::string& named) override {
     struct stat status;
-    if (lstat(path.c_str(), &status) != 0) return LastError();
+    if (lstat(path.c_str(), &status) != 0) return errno == ENOENT ? HostError::Kind(ErrorKind::kChanged) : LastError();
+    if (!S_ISLNK(status.st_mode)) return HostError::Kind(ErrorKind::kChanged);
     named.assign(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : PATH_MAX) + 1, '\0');
     const ssize_t length = readlink(path.c_str(), named.data(), named.size());
-    if (length < 0) return LastError();
-    if (static_cast<std::size_t>(length) >= named.size()) return HostError::Of(ENAMETOOLONG);
+    if (length < 0) return errno == EINVAL || errno == ENOENT ? HostError::Kind(ErrorKind::kChanged) : LastError();
+    // Longer than the look said: another link took its place meanwhile.
+    if (static_cast<std::size_t>(length) >= named.size()) return HostError::Kind(ErrorKind::kChanged);
     named.resize(static_cast<std::size_t>(length));
     return {};
   }

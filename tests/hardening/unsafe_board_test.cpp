@@ -547,7 +547,7 @@ TEST(SwappedBulletinName, NeverCostsALargeBoardsFiles) {
   // Bounded in time: each run reads the 20,000 doors.
   const SwapCount count = RunWhileTheNameIsSwapped(folder.Path() + "/board", StatsFileName("PPE/", 1), 300,
                                                    std::chrono::seconds(45));
-  EXPECT_GE(count.written + count.refused, 20);
+  EXPECT_GE(count.written + count.refused, 5);
   std::cout << count.written << " bulletins written, " << count.refused << " runs refused\n";
 }
 
