@@ -8,6 +8,7 @@
 #include "files/file_helpers.hpp"
 #include "files/run_failure.hpp"
 #include "editor/answer_rules.hpp"
+#include "editor/catalogue_session.hpp"
 #include "editor/door_editor.hpp"
 
 namespace zolma {
@@ -35,8 +36,7 @@ void RequireReadableCatalogue() {
 
 int DoorEditor::Run() {
   // What a killed run left beside the two files goes before this one writes.
-  RemoveLeftoverTemporaries(kCatalogueName);
-  RemoveLeftoverTemporaries(kBackupName);
+  SweepCatalogueLeftovers();
   console_.ClearScreen();
   if (!NameExists(kCatalogueName)) {
     console_.PrintText("ZOLMA.CFG  file not found");
@@ -56,7 +56,7 @@ int DoorEditor::Run() {
 }
 
 bool DoorEditor::CheckCatalogueLayout() {
-  const int backupCode = BackupCatalogue();
+  const int backupCode = BackUpCatalogueAtStart();
   if (IsCurrentLayout()) {
     if (backupCode != 0) {
       // Told now, not when a save fails: the sysop may rather not edit
@@ -107,7 +107,7 @@ void DoorEditor::AskToSave() {
     const std::string answer = console_.InputField("");
     if (IsRefusal(answer)) return;
     try {
-      SaveDoorTable(table_);
+      SaveCatalogue(table_);
       return;
     } catch (const RunFailure& error) {
       failure = "ZOLMA.CFG was not saved: " + error.message();
