@@ -1,15 +1,68 @@
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "bulletin/bulletin_run.hpp"
+#include "bulletin/bulletin_show.hpp"
 #include "bulletin/command_line.hpp"
+#include "files/dos_files.hpp"
+#include "host/command_io.hpp"
 #include "host/host_program.hpp"
+#include "text/cp437.hpp"
+
+namespace {
+
+// The character set the shown bulletin goes out in: ZOLMA_CHARSET decides,
+// else a terminal is asked (the locale standing for one that does not
+// answer); a pipe or file gets UTF-8.
+zolma::ShowCharset ChosenCharset(bool terminal) {
+  const std::optional<bool> chosen = zolma::CharsetSettingIsUtf8(std::getenv("ZOLMA_CHARSET"));
+  const bool utf8 = chosen ? *chosen : !terminal || zolma::TerminalShowsUtf8(zolma::EnvironmentIsUtf8());
+  return utf8 ? zolma::ShowCharset::kUtf8 : zolma::ShowCharset::kCp437;
+}
+
+int Show(const zolma::ShowCommand& command) {
+  const std::string host = zolma::FindOrdinaryFile(command.bulletin);
+  std::string bytes;
+  std::string why = zolma::NameExists(command.bulletin) ? "not an ordinary file" : "no such file";
+  if (host.empty() || !zolma::ReadWholeFile(host, bytes, why)) {
+    zolma::WriteStandardError("zolmablt: " + command.bulletin + ": " + why + "\n");
+    return 1;
+  }
+  const bool terminal = zolma::StandardOutputIsTerminal();
+  const char* noColour = std::getenv("NO_COLOR");
+  zolma::ShowStyle style;
+  style.charset = ChosenCharset(terminal);
+  style.colour = !command.plain && (noColour == nullptr || *noColour == '\0') && zolma::TerminalTakesSequences();
+  style.clears = style.colour && terminal;
+  if (terminal && zolma::TerminalColumns() > 0) style.columns = std::min(style.columns, zolma::TerminalColumns());
+  if (!zolma::WriteStandardOutput(zolma::ShowBulletin(bytes, style), why, style.colour)) {
+    zolma::WriteStandardError("zolmablt: cannot write: " + why + "\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   // Options are answered before the terminal or any file is touched.
   if (const std::optional<int> status =
           zolma::HandleOptions(argc, argv, zolma::BulletinProgramInfo(), stdout, stderr)) {
     return *status;
+  }
+  std::vector<std::string_view> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  if (const auto show = zolma::ParseShowArguments(arguments)) {
+    if (const auto* refusal = std::get_if<zolma::OptionsAnswer>(&*show)) {
+      zolma::WriteStandardError(refusal->error);
+      return refusal->status;
+    }
+    return Show(std::get<zolma::ShowCommand>(*show));
   }
   const std::string commandText = zolma::CommandText(argc, argv);
   std::vector<std::string> warnings;

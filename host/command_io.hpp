@@ -40,4 +40,9 @@ int TerminalColumns();
 // terminal do; a Windows console only when it can be set to.
 bool TerminalTakesSequences();
 
+// Whether the terminal on standard output shows UTF-8, asked as the programs
+// ask it before their first frame; otherwise (no answer) the value given. A
+// Windows console is written in UTF-16, which it always shows.
+bool TerminalShowsUtf8(bool otherwise);
+
 }  // namespace zolma

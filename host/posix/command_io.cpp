@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "host/posix/terminal_device.hpp"
+
 namespace zolma {
 namespace {
 
@@ -94,5 +96,13 @@ int TerminalColumns() {
 }
 
 bool TerminalTakesSequences() { return true; }
+
+bool TerminalShowsUtf8(bool otherwise) {
+  // The terminal device asks, as it does at the start of a screen, and gives
+  // the terminal back as it was when it goes.
+  const TerminalDevice terminal(STDIN_FILENO, STDOUT_FILENO, TerminalLook{otherwise, true, false},
+                                TerminalOptions{true, true});
+  return terminal.look().utf8;
+}
 
 }  // namespace zolma

@@ -167,4 +167,6 @@ bool TerminalTakesSequences() {
   return true;
 }
 
+bool TerminalShowsUtf8(bool) { return true; }
+
 }  // namespace zolma
