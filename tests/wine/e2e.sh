@@ -140,6 +140,19 @@ break_session() {
   wait_end "$session"
 }
 
+# The editor started beside the board, the board folder as its argument:
+# the board's screen, the backup in the board, nothing where it started.
+folder_session() {
+  local side=$1 session="folder-$1"
+  mkdir -p "$work/$side/beside"
+  cp -r "$source_dir/examples/board" "$work/$side/beside/board"
+  shift
+  start "$session" "$work/$side/beside" "$@" board
+  wait_for "$session" "Enter A)dd, C)hange" && shot "$session" 1-main
+  keys "$session" "q|n|"
+  wait_end "$session"
+}
+
 # The bulletin on a console, and a failure report there: the bulletin's
 # folder is missing, the report waits for a key, the status is 255.
 bulletin_sessions() {
@@ -213,6 +226,8 @@ editor_session linux "$linux/zolmaed3"
 editor_session windows wine "$windows/zolmaed3.exe"
 break_session linux "$linux/zolmaed3"
 break_session windows wine "$windows/zolmaed3.exe"
+folder_session linux "$linux/zolmaed3"
+folder_session windows wine "$windows/zolmaed3.exe"
 bulletin_sessions linux "$linux/zolmablt"
 bulletin_sessions windows wine "$windows/zolmablt.exe"
 bulletin_plain linux "$linux/zolmablt"
@@ -239,7 +254,9 @@ for file in editor/zolma.cfg editor/zolma.bak break/zolma.cfg bulletin/BLT9 plai
   same_file "$work/linux/$file" "$work/windows/$file"
 done
 same_file "$work/linux/break/zolma.cfg" "$source_dir/examples/board/zolma.cfg"
-for status in editor break bulletin failure plain plainfailure; do
+same_file "$work/windows/beside/board/zolma.bak" "$source_dir/examples/board/zolma.cfg"
+[ "$(ls "$work/windows/beside")" = board ] || fail "the editor wrote beside the board: $(ls "$work/windows/beside")"
+for status in editor break folder bulletin failure plain plainfailure; do
   same_file "$work/$status-linux.status" "$work/$status-windows.status"
 done
 expect_status() {
@@ -247,6 +264,7 @@ expect_status() {
 }
 expect_status editor 0
 expect_status break 130
+expect_status folder 0
 expect_status bulletin 0
 expect_status failure 255
 expect_status plainfailure 255
