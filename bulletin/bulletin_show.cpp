@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "text/cp437.hpp"
+#include "text/latin1.hpp"
 
 namespace zolma {
 namespace {
@@ -89,10 +90,16 @@ std::string ShowBulletin(std::string_view bytes, const ShowStyle& style) {
       sent = attribute;
     }
     const auto byte = static_cast<std::uint8_t>(c);
-    if (style.charset == ShowCharset::kUtf8) {
-      AppendUtf8(out, Cp437Glyph(byte));
-    } else {
-      AppendGlyph(out, byte, false);
+    switch (style.charset) {
+      case ShowCharset::kUtf8:
+        AppendUtf8(out, Cp437Glyph(byte));
+        break;
+      case ShowCharset::kCp437:
+        AppendGlyph(out, byte, false);
+        break;
+      case ShowCharset::kLatin1:
+        AppendLatin1Glyph(out, byte);
+        break;
     }
     ++column;
   }

@@ -12,6 +12,7 @@ namespace zolma {
 enum class ShowCharset {
   kUtf8,   // each byte's glyph in UTF-8
   kCp437,  // the bytes as they are, those a terminal acts on as blanks
+  kLatin1, // an 8-bit ISO 8859-1 terminal: each glyph as Latin1ForCp437 shows it
 };
 
 struct ShowStyle {

@@ -12,6 +12,7 @@
 #include "files/dos_files.hpp"
 #include "host/command_io.hpp"
 #include "host/host_program.hpp"
+#include "host/host_start.hpp"
 #include "text/cp437.hpp"
 
 namespace {
@@ -29,7 +30,7 @@ int Show(const zolma::ShowCommand& command) {
   const std::string host = zolma::FindOrdinaryFile(command.bulletin);
   std::string bytes;
   std::string why = zolma::NameExists(command.bulletin) ? "not an ordinary file" : "no such file";
-  if (host.empty() || !zolma::ReadWholeFile(host, bytes, why)) {
+  if (host.empty() || !zolma::ReadHostFile(host, bytes, why)) {
     zolma::WriteStandardError("zolmablt: " + command.bulletin + ": " + why + "\n");
     return 1;
   }
@@ -50,26 +51,27 @@ int Show(const zolma::ShowCommand& command) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const std::vector<std::string> arguments = zolma::HostArguments(argc, argv);
+  std::vector<const char*> words;
+  for (const std::string& argument : arguments) words.push_back(argument.c_str());
   // Options are answered before the terminal or any file is touched.
-  if (const std::optional<int> status =
-          zolma::HandleOptions(argc, argv, zolma::BulletinProgramInfo(), stdout, stderr)) {
+  if (const std::optional<int> status = zolma::HandleOptions(static_cast<int>(words.size()), words.data(),
+                                                             zolma::BulletinProgramInfo(), stdout, stderr)) {
     return *status;
   }
-  std::vector<std::string_view> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  if (const auto show = zolma::ParseShowArguments(arguments)) {
+  if (const auto show = zolma::ParseShowArguments({arguments.begin() + 1, arguments.end()})) {
     if (const auto* refusal = std::get_if<zolma::OptionsAnswer>(&*show)) {
       zolma::WriteStandardError(refusal->error);
       return refusal->status;
     }
     return Show(std::get<zolma::ShowCommand>(*show));
   }
-  const std::string commandText = zolma::CommandText(argc, argv);
+  const zolma::BulletinCommand command = zolma::CommandOfArguments(arguments);
   std::vector<std::string> warnings;
   // The generator asks nothing: on a small terminal it shows what fits and
-  // never waits for a larger one.
+  // never waits for a larger one, and plain lines do where no screen can be.
   return zolma::RunOnHost(
       "ZOLMABLT",
-      [&](zolma::TextConsole& console) { return zolma::BulletinRun(console, commandText, &warnings).Run(); },
-      warnings, zolma::HostOptions{true});
+      [&](zolma::TextConsole& console) { return zolma::BulletinRun(console, command, &warnings).Run(); },
+      warnings, zolma::HostOptions{true, true});
 }

@@ -7,8 +7,9 @@
 #include "editor/catalogue_check.hpp"
 #include "editor/catalogue_session.hpp"
 #include "editor/door_csv.hpp"
+#include "files/board_lock.hpp"
 #include "files/dos_files.hpp"
-#include "files/file_helpers.hpp"
+#include "files/read_mark.hpp"
 #include "files/run_failure.hpp"
 
 namespace zolma {
@@ -76,6 +77,17 @@ int ImportCatalogue(std::string_view csv, std::string_view csvName, const Comman
   const DoorTable table = TableOfDoors(read.doors);
   try {
     SweepCatalogueLeftovers();
+    // An editor on the board would save its session over the import, or lose
+    // it to the import: on the screen the sysop is told and decides, here
+    // no one can be asked, so nothing is written.
+    const BoardLock lock(kBoardLockName);
+    if (lock.state() == BoardLock::State::kHeldByOther) {
+      Say(streams, std::string(kCatalogueName) + " is open in another zolmaed3" +
+                       (lock.holder() != 0 ? " (process " + std::to_string(lock.holder()) + ")" : "") +
+                       "; nothing was written");
+      return kFoundProblemsStatus;
+    }
+    const ReadMark before = MarkOfFile(kCatalogueName);
     const bool existed = NameExists(kCatalogueName);
     if (existed) {
       // Without the copy the import would leave no way back to the doors
@@ -86,6 +98,12 @@ int ImportCatalogue(std::string_view csv, std::string_view csvName, const Comman
                          "; zolma.cfg was left as it was");
         return kFailureExitStatus;
       }
+    }
+    // What another program wrote meanwhile is in no backup: it is not
+    // replaced without a word.
+    if (ChangedSince(before, MarkOfFile(kCatalogueName))) {
+      Say(streams, std::string(kCatalogueName) + " was changed by another program meanwhile; nothing was written");
+      return kFoundProblemsStatus;
     }
     // Each row is the door of its number, the board's usage files named
     // after it: a row marked deleted keeps its place, as in the export.

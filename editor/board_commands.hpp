@@ -26,7 +26,10 @@ int ExportCatalogue(const CommandStreams& streams);
 // zolma.cfg made from the CSV text, read from the file shown as csvName:
 // every problem reported and nothing written, or the editor's start-up
 // backup, its save (rows marked deleted kept, each row the door of its
-// number), and one line that says what was done.
+// number), and one line that says what was done. As the editor's session it
+// holds the board's lock: while another editor has the board open, or when
+// another program changed the catalogue between the backup and the save,
+// nothing is written (status 1).
 int ImportCatalogue(std::string_view csv, std::string_view csvName, const CommandStreams& streams);
 
 // The findings of CheckCatalogue in zolma.cfg on standard output; status 1

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/program_options.hpp"
+#include "host/program_options.hpp"
 
 namespace zolma {
 

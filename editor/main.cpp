@@ -9,6 +9,7 @@
 #include "editor/door_editor.hpp"
 #include "host/command_io.hpp"
 #include "host/host_program.hpp"
+#include "host/host_start.hpp"
 
 namespace {
 
@@ -25,13 +26,16 @@ int Answer(const zolma::OptionsAnswer& answer) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const std::vector<std::string> arguments = zolma::HostArguments(argc, argv);
+  std::vector<const char*> words;
+  for (const std::string& argument : arguments) words.push_back(argument.c_str());
   // Options are answered, or refused, before the terminal or any file is touched.
-  if (const std::optional<int> status = zolma::HandleOptions(argc, argv, zolma::EditorProgramInfo(), stdout, stderr)) {
+  if (const std::optional<int> status = zolma::HandleOptions(static_cast<int>(words.size()), words.data(),
+                                                             zolma::EditorProgramInfo(), stdout, stderr)) {
     return *status;
   }
-  std::vector<std::string_view> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  const auto parsed = zolma::ParseEditorArguments(arguments);
+  const std::vector<std::string_view> given(arguments.begin() + 1, arguments.end());
+  const auto parsed = zolma::ParseEditorArguments(given);
   if (const auto* refusal = std::get_if<zolma::OptionsAnswer>(&parsed)) return Answer(*refusal);
   const zolma::EditorCommand& command = std::get<zolma::EditorCommand>(parsed);
 
@@ -45,7 +49,7 @@ int main(int argc, char* argv[]) {
     }
   }
   const zolma::CommandStreams streams{
-      zolma::ReadWholeFile, [](std::string_view text, std::string& why) { return zolma::WriteStandardOutput(text, why); },
+      zolma::ReadHostFile, [](std::string_view text, std::string& why) { return zolma::WriteStandardOutput(text, why); },
       zolma::WriteStandardError};
   // The CSV is read before the board folder is entered: its name is the
   // sysop's, given from where the command was typed.
@@ -53,7 +57,7 @@ int main(int argc, char* argv[]) {
   if (command.action == zolma::EditorAction::kImport) {
     std::string why;
     const bool fromInput = command.importFile == "-";
-    if (!(fromInput ? zolma::ReadStandardInput(csv, why) : zolma::ReadWholeFile(command.importFile, csv, why))) {
+    if (!(fromInput ? zolma::ReadStandardInput(csv, why) : zolma::ReadHostFile(command.importFile, csv, why))) {
       zolma::WriteStandardError("zolmaed3: " + command.importFile + ": " + why + "\n");
       return zolma::kFoundProblemsStatus;
     }

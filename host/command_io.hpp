@@ -20,7 +20,7 @@ std::string EnterFolder(const std::string& folder);
 
 // The bytes of a whole file (a host path), or false with the system's
 // reason in why.
-bool ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string& why);
+bool ReadHostFile(const std::string& hostPath, std::string& bytes, std::string& why);
 bool ReadStandardInput(std::string& bytes, std::string& why);
 
 // UTF-8 text on standard output or standard error: as it is to a file or

@@ -60,7 +60,7 @@ std::string EnterFolder(const std::string& folder) {
   return "";
 }
 
-bool ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string& why) {
+bool ReadHostFile(const std::string& hostPath, std::string& bytes, std::string& why) {
   // A pipe is read as a file is (a script's output through <(...)).
   const int descriptor = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (descriptor < 0) {

@@ -117,7 +117,7 @@ std::string EnterFolder(const std::string& folder) {
   return "";
 }
 
-bool ReadWholeFile(const std::string& hostPath, std::string& bytes, std::string& why) {
+bool ReadHostFile(const std::string& hostPath, std::string& bytes, std::string& why) {
   HANDLE file = CreateFileW(Wide(hostPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {

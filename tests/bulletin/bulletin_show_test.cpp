@@ -37,6 +37,7 @@ TEST(BulletinShow, TextForTheTerminal) {
   const ShowStyle utf8{ShowCharset::kUtf8, true, true, 80};
   const ShowStyle plain{ShowCharset::kUtf8, false, false, 80};
   const ShowStyle cp437{ShowCharset::kCp437, true, true, 80};
+  const ShowStyle latin1{ShowCharset::kLatin1, true, true, 80};
   const ShowStyle narrow{ShowCharset::kUtf8, true, true, 5};
   const ShowStyle pipe{ShowCharset::kUtf8, true, false, 80};
   struct Case {
@@ -60,6 +61,8 @@ TEST(BulletinShow, TextForTheTerminal) {
        "\n\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\na b\n"},
       {"CP437 bytes as they are, controls blank", "@X0F\xDA\x1b[2J\x01\r\n", cp437,
        "\x1b[0;97;40m\xDA [2J \x1b[0m\n"},
+      {"Latin-1: letters it has, frames in ASCII, never a control", "@X0F\xDA\xC4\xBF \x82\x1b\x9b\r\n", latin1,
+       "\x1b[0;97;40m+-+ \xE9?\xA2\x1b[0m\n"},
       {"UTF-8 glyphs of controls, never the controls", std::string("\x1b\x07\x00", 3), plain,
        "\xE2\x86\x90\xE2\x80\xA2 \n"},
       {"cut, not wrapped", "@X0F1234567\r\n@X0B12@X0C345@X0D67\r\nab\r\n", narrow,

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,29 @@ TEST_F(CommandLineEndToEnd, EveryBadFieldIsReportedAndNothingWritten) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.error, "zolmaed3: none.csv: No such file or directory\n");
   EXPECT_EQ(Snapshot(board), before);
+}
+
+// While an editor has the board open, an import writes nothing: the
+// session's save would go over it, or the import over the session.
+TEST_F(CommandLineEndToEnd, ImportWaitsForNoEditor) {
+  const std::string csv = "description,category,ppe,path,highlight,shortcut\r\nOne door,1,N,,,ONE\r\n";
+  PtyOptions options;
+  options.argv = {ZOLMAED3_PATH};
+  options.cwd = board;
+  auto editor = std::make_unique<PtySession>(options);
+  ASSERT_TRUE(editor->WaitForText("Ember Knight")) << editor->screen().Dump();
+  const auto before = Snapshot(board);
+  const Outcome refused = RunProgram(elsewhere, {ZOLMAED3_PATH, "--import", "-", board}, csv);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.error, "zolmaed3: zolma.cfg is open in another zolmaed3 (process " + std::to_string(editor->pid()) +
+                               "); nothing was written\n");
+  EXPECT_EQ(Snapshot(board), before);
+  editor->Send("Q\rN\r");
+  ASSERT_TRUE(editor->WaitForExit().has_value());
+  editor.reset();
+  const Outcome done = RunProgram(elsewhere, {ZOLMAED3_PATH, "--import", "-", board}, csv);
+  EXPECT_EQ(done.status, 0) << done.error;
+  EXPECT_EQ(ReadFileBytes(board + "/zolma.cfg"), Line("One door", "", '1', ' ', ' ', "ONE"));
 }
 
 TEST_F(CommandLineEndToEnd, CheckFindsEachProblemAndNothingInTheSampleBoard) {

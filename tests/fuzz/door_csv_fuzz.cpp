@@ -52,7 +52,8 @@ void CheckFindings(std::string_view bytes) {
 
 // Every escape in the shown text begins one of the show's own sequences.
 void CheckShown(std::string_view bytes) {
-  for (const zolma::ShowCharset charset : {zolma::ShowCharset::kUtf8, zolma::ShowCharset::kCp437}) {
+  for (const zolma::ShowCharset charset :
+       {zolma::ShowCharset::kUtf8, zolma::ShowCharset::kCp437, zolma::ShowCharset::kLatin1}) {
     const std::string shown = zolma::ShowBulletin(bytes, {charset, true, true, 80});
     for (std::size_t i = 0; i < shown.size(); ++i) {
       const auto c = static_cast<unsigned char>(shown[i]);
@@ -66,7 +67,7 @@ void CheckShown(std::string_view bytes) {
         continue;
       }
       Check(c >= 32 && c != 127);
-      if (charset == zolma::ShowCharset::kCp437) Check(c < 128 || c >= 160);
+      if (charset != zolma::ShowCharset::kUtf8) Check(c < 128 || c >= 160);
     }
     const std::string plain = zolma::ShowBulletin(bytes, {charset, false, false, 80});
     Check(plain.find('\x1b') == std::string::npos);
