@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 
 #include "catalogue/door_table.hpp"
+#include "files/end_mark.hpp"
 #include "text/cp437_utf8.hpp"
 #include "text/text_rules.hpp"
 
@@ -129,10 +131,12 @@ std::vector<CatalogueFinding> CheckCatalogue(std::string_view bytes) {
                                       "'s too: a caller's command opens only the first"});
     }
   }
-  if (endMark != std::string_view::npos && endMark + 1 < bytes.size()) {
-    const int number = static_cast<int>(lines.size()) + (read.empty() || lines.back().end != LineEnd::kNone ? 1 : 0);
-    findings.push_back({number, std::to_string(bytes.size() - endMark - 1) +
-                                    " bytes after the end mark (Ctrl-Z), which no reader of the file sees"});
+  if (const std::optional<EndMarkInside> mark = FindEndMarkInside(bytes)) {
+    const std::string after = mark->linesAfter == 0   ? "the rest of this line, and a save drops it"
+                              : mark->linesAfter == 1 ? "the line after it, and a save drops it"
+                                                      : "the " + std::to_string(mark->linesAfter) +
+                                                            " lines after it, and a save drops them";
+    findings.push_back({mark->line, "a Ctrl-Z ends the file here: no reader sees " + after});
   }
   return findings;
 }

@@ -21,7 +21,8 @@ struct CatalogueFinding {
 //   9 or blank, a PPE flag other than "!" or blank, a highlight other than
 //   "*", "&", "^" or blank, a shortcut in small letters or not right-aligned,
 //   a PPE path on a door that is no PPE;
-// - bytes after a Ctrl-Z, which ends the file for every reader;
+// - what follows a Ctrl-Z, which ends the file for every reader (more end
+//   marks and line ends lose nothing);
 // - the older layout (a first line of other than 80 columns), which the
 //   editor converts: its lines are not looked at further;
 // - a shortcut that an earlier door has too: a caller's command would open

@@ -280,7 +280,7 @@ TEST_F(CommandLineEndToEnd, CheckFindsEachProblemAndNothingInTheSampleBoard) {
             "zolma.cfg:5: PPE path \"C:\\X\\\" on a door that is no PPE\n"
             "zolma.cfg:5: shortcut \"   small\" is not in capitals\n"
             "zolma.cfg:6: shortcut \"FINE\" is door 1's too: a caller's command opens only the first\n"
-            "zolma.cfg:8: 4 bytes after the end mark (Ctrl-Z), which no reader of the file sees\n");
+            "zolma.cfg:8: a Ctrl-Z ends the file here: no reader sees the rest of this line, and a save drops it\n");
   EXPECT_EQ(found.error, "");
   EXPECT_EQ(Snapshot(board), before);
 

@@ -25,7 +25,11 @@ TEST(CatalogueCheck, TheSampleBoardHasNothingToFind) {
   EXPECT_EQ(CheckCatalogue(sample), std::vector<CatalogueFinding>{});
   EXPECT_EQ(CheckCatalogue(""), std::vector<CatalogueFinding>{});
   // A Ctrl-Z that only ends the file, as DOS editors wrote it, hides nothing.
-  EXPECT_EQ(CheckCatalogue(sample + "\x1a"), std::vector<CatalogueFinding>{});
+  EXPECT_EQ(CheckCatalogue(sample + "\x1a\x1a\r\n"), std::vector<CatalogueFinding>{});
+  const std::string line = sample.substr(0, 82);
+  EXPECT_EQ(CheckCatalogue(line + "\x1a\r\n" + line + line),
+            (std::vector<CatalogueFinding>{
+                {2, "a Ctrl-Z ends the file here: no reader sees the 2 lines after it, and a save drops them"}}));
 }
 
 // One catalogue that holds every problem, one each.
@@ -62,7 +66,7 @@ TEST(CatalogueCheck, FindsEachProblemOnItsLine) {
       {11, "PPE path \"C:\\PPE\\X\\\" on a door that is no PPE"},
       {12, "shortcut \"FINE\" is door 1's too: a caller's command opens only the first"},
       {14, "has no line end (CR LF)"},
-      {14, "11 bytes after the end mark (Ctrl-Z), which no reader of the file sees"},
+      {14, "a Ctrl-Z ends the file here: no reader sees the rest of this line, and a save drops it"},
   };
   EXPECT_EQ(CheckCatalogue(file), expected);
   EXPECT_EQ(FindingLines("zolma.cfg", {expected[0], expected[1]}),
