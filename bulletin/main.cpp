@@ -18,11 +18,18 @@
 namespace {
 
 // The character set the shown bulletin goes out in: ZOLMA_CHARSET decides,
-// else a terminal is asked (the locale standing for one that does not
-// answer); a pipe or file gets UTF-8.
-zolma::ShowCharset ChosenCharset(bool terminal) {
+// else a terminal that draws is asked (the locale standing for one that does
+// not answer, and for one that cannot be asked); a pipe or file gets UTF-8.
+zolma::ShowCharset ChosenCharset(bool onTerminal, bool draws) {
   const std::optional<bool> chosen = zolma::CharsetSettingIsUtf8(std::getenv("ZOLMA_CHARSET"));
-  const bool utf8 = chosen ? *chosen : !terminal || zolma::TerminalShowsUtf8(zolma::EnvironmentIsUtf8());
+  bool utf8 = true;
+  if (chosen) {
+    utf8 = *chosen;
+  } else if (draws) {
+    utf8 = zolma::TerminalShowsUtf8(zolma::EnvironmentIsUtf8());
+  } else if (onTerminal) {
+    utf8 = zolma::EnvironmentIsUtf8();
+  }
   return utf8 ? zolma::ShowCharset::kUtf8 : zolma::ShowCharset::kCp437;
 }
 
@@ -34,13 +41,18 @@ int Show(const zolma::ShowCommand& command) {
     zolma::WriteStandardError("zolmablt: " + command.bulletin + ": " + why + "\n");
     return 1;
   }
-  const bool terminal = zolma::StandardOutputIsTerminal();
+  const bool onTerminal = zolma::StandardOutputIsTerminal();
+  // A terminal that cannot move its cursor (TERM=dumb) takes no sequences
+  // either: it gets the text alone, as a file would.
+  const bool draws =
+      zolma::ChooseOutput(onTerminal, std::getenv("TERM"), true) == zolma::OutputKind::kScreen;
   const char* noColour = std::getenv("NO_COLOR");
   zolma::ShowStyle style;
-  style.charset = ChosenCharset(terminal);
-  style.colour = !command.plain && (noColour == nullptr || *noColour == '\0') && zolma::TerminalTakesSequences();
-  style.clears = style.colour && terminal;
-  if (terminal && zolma::TerminalColumns() > 0) style.columns = std::min(style.columns, zolma::TerminalColumns());
+  style.charset = ChosenCharset(onTerminal, draws);
+  style.colour = !command.plain && (noColour == nullptr || *noColour == '\0') && (draws || !onTerminal) &&
+                 zolma::TerminalTakesSequences();
+  style.clears = style.colour && draws;
+  if (onTerminal && zolma::TerminalColumns() > 0) style.columns = std::min(style.columns, zolma::TerminalColumns());
   if (!zolma::WriteStandardOutput(zolma::ShowBulletin(bytes, style), why, style.colour)) {
     zolma::WriteStandardError("zolmablt: cannot write: " + why + "\n");
     return 1;

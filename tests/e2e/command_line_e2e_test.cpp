@@ -355,6 +355,37 @@ TEST_F(CommandLineEndToEnd, ShownBulletinThroughTheEmulator) {
   }
 }
 
+// Without colour (NO_COLOR, --plain) or on a terminal that cannot move its
+// cursor, only the text reaches the terminal: not one escape sequence.
+TEST_F(CommandLineEndToEnd, ShownWithoutColourOnATerminal) {
+  ASSERT_EQ(RunProgram(board, {ZOLMABLT_PATH, "PPE", "BLT9"}).status, 0);
+  struct Case {
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<std::pair<std::string, std::optional<std::string>>> env;
+  };
+  const Case cases[] = {
+      {"NO_COLOR", {ZOLMABLT_PATH, "--show", "BLT9"}, {{"NO_COLOR", "1"}, {"ZOLMA_CHARSET", "utf-8"}}},
+      {"--plain", {ZOLMABLT_PATH, "--plain", "--show", "BLT9"}, {{"ZOLMA_CHARSET", "utf-8"}}},
+      {"TERM=dumb", {ZOLMABLT_PATH, "--show", "BLT9"}, {{"TERM", "dumb"}, {"ZOLMA_CHARSET", std::nullopt}}},
+  };
+  for (const Case& c : cases) {
+    PtyOptions options;
+    options.argv = c.argv;
+    options.cwd = board;
+    options.rows = 30;
+    options.env = c.env;
+    PtySession session(options);
+    ASSERT_TRUE(session.WaitForExit().has_value()) << c.name;
+    session.Pump();
+    EXPECT_EQ(session.ExitCode(), 0) << c.name;
+    EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << c.name;
+    EXPECT_TRUE(session.screen().Contains("  1 Ember Knight: Legends of the Hollow           12-21-26          143"))
+        << c.name << "\n" << session.screen().Dump();
+    EXPECT_EQ(session.screen().Foreground(7, 5), -1) << c.name;
+  }
+}
+
 TEST_F(CommandLineEndToEnd, ShownPlainOrIntoAPipe) {
   ASSERT_EQ(RunProgram(board, {ZOLMABLT_PATH, "PPE", "BLT9"}).status, 0);
   const Outcome piped = RunProgram(board, {ZOLMABLT_PATH, "--show", "BLT9"});
