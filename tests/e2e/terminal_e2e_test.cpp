@@ -84,7 +84,7 @@ TEST(CharsetFromTheTerminal, TheAnswerDecidesTheLocaleStandsWithoutOne) {
     EXPECT_EQ(question != std::string::npos, c.asks);
     std::size_t framesFrom = 0;
     if (c.asks) {
-      EXPECT_EQ(out.substr(0, question).find("\xE2\x95\x94"), question - 3) << "one box character";
+      EXPECT_EQ(out.substr(0, question).find("\r\xC3\xA9"), question - 3) << "é in UTF-8 from the line start";
       // The question's characters are cleared before the first frame.
       const std::size_t cleared = out.find("\r\x1b[K", question);
       ASSERT_NE(cleared, std::string::npos);
@@ -117,8 +117,8 @@ TEST(CharsetFromTheTerminal, KeysTypedAroundTheAnswerAreKept) {
   };
   // Any key at the notice, Q at the command bar, no save.
   const Case cases[] = {
-      {"keys, the UTF-8 answer, keys", "xQ\r\x1b[3;2Rn\r", true},
-      {"keys, the PC-font answer, keys", "xQ\x1b[3;4R\rn\r", false},
+      {"keys, the UTF-8 answer, keys", "xQ\r\x1b[3;2R\x1b[3;3Rn\r", true},
+      {"keys, the PC-font answer, keys", "xQ\x1b[3;3R\x1b[3;4R\rn\r", false},
       {"keys and no answer", "xQ\rn\r", true},
   };
   for (const Case& c : cases) {
