@@ -156,6 +156,29 @@ bulletin_sessions() {
   wait_end "$session"
 }
 
+# Ctrl+C during a long run (a big board, its usage folder empty: each door a
+# lookup that finds nothing): "*Break*", status 130, the bulletin of the
+# night before byte for byte, nothing left beside it.
+bulletin_break() {
+  local side=$1 session="bulletinbreak-$1"
+  local board="$work/$side/big"
+  shift
+  mkdir -p "$board/PPE"
+  python3 -c 'import sys
+with open(sys.argv[1], "wb") as out:
+    for n in range(1, 150001):
+        out.write(("Door %06d" % n).ljust(80).encode() + b"\r\n")' "$board/zolma.cfg"
+  printf 'The bulletin of last night\r\n' >"$board/BLT9"
+  ls -a "$board" >"$work/$side.big.before"
+  start "$session" "$board" "$@" PPE BLT9
+  wait_for "$session" "Door 0"
+  tmux_ send-keys -t "$session" C-c
+  wait_for "$session" "*Break*"
+  wait_end "$session"
+  cmp -s "$board/BLT9" <(printf 'The bulletin of last night\r\n') || fail "$side: Ctrl+C changed the bulletin"
+  ls -a "$board" | cmp -s - "$work/$side.big.before" || fail "$side: Ctrl+C left a file: $(ls -a "$board")"
+}
+
 # The bulletin with its output to a file, as from a nightly batch file: the
 # same bulletin bytes, the same lines; a failure on standard error. Standard
 # input is an empty file.
@@ -202,6 +225,8 @@ break_session linux "$linux/zolmaed3"
 break_session windows wine "$windows/zolmaed3.exe"
 bulletin_sessions linux "$linux/zolmablt"
 bulletin_sessions windows wine "$windows/zolmablt.exe"
+bulletin_break linux "$linux/zolmablt"
+bulletin_break windows wine "$windows/zolmablt.exe"
 bulletin_plain linux "$linux/zolmablt"
 bulletin_plain windows wine "$windows/zolmablt.exe"
 bulletin_names linux "$linux/zolmablt"
@@ -225,7 +250,7 @@ for file in editor/zolma.cfg editor/zolma.bak break/zolma.cfg bulletin/BLT9 plai
   same_file "$work/linux/$file" "$work/windows/$file"
 done
 same_file "$work/linux/break/zolma.cfg" "$source_dir/examples/board/zolma.cfg"
-for status in editor break bulletin failure plain plainfailure names letters; do
+for status in editor break bulletin bulletinbreak failure plain plainfailure names letters; do
   same_file "$work/$status-linux.status" "$work/$status-windows.status"
 done
 expect_status() {
@@ -234,6 +259,7 @@ expect_status() {
 expect_status editor 0
 expect_status break 130
 expect_status bulletin 0
+expect_status bulletinbreak 130
 expect_status failure 255
 expect_status plainfailure 255
 expect_status names 0
