@@ -107,7 +107,9 @@ TEST(TerminalKinds, EachIsDrawnAsItShowsTheBytes) {
       EXPECT_FALSE(HasC1(frames)) << "a byte from 128 to 159 reached the terminal";
     }
     EXPECT_NE(out.find("\x1b[?1036h"), std::string::npos) << "meta sends escape";
-    EXPECT_GT(out.rfind("\x1b[?1036l"), out.rfind("\x1b[?1036h")) << "and back at the end";
+    const std::size_t metaOff = out.rfind("\x1b[?1036l");
+    ASSERT_NE(metaOff, std::string::npos) << "meta mode never reset";
+    EXPECT_GT(metaOff, out.rfind("\x1b[?1036h")) << "and reset at the end";
   }
 }
 

@@ -95,6 +95,7 @@ TEST_F(TerminalInputTest, RawModeWhileItRunsAndTheSettingsBackAfter) {
   const std::string restore = Drawn();
   EXPECT_NE(restore.find("\x1b[?7h"), std::string::npos);
   EXPECT_NE(restore.find("\x1b[?25h"), std::string::npos);
+  EXPECT_NE(restore.find("\x1b[?1036l"), std::string::npos) << "meta sends escape off again";
 }
 
 }  // namespace
