@@ -371,6 +371,12 @@ void TextConsole::WaitKey() {
   if (!device_.ReadKey()) Break();
 }
 
+void TextConsole::WaitKeyOrBreak() {
+  ShowHidden();
+  const std::optional<Key> key = device_.ReadKey();
+  if (!key || key->code == Key::Ctrl('c').code || key->code == Key::kCtrlBreak) Break();
+}
+
 std::string TextConsole::AskLine(std::string_view prompt, bool questionMark) {
   PutText(prompt);
   if (questionMark) PutText(kQuestionMark);

@@ -37,6 +37,9 @@ class TextConsole {
   float InputNumber(std::string_view prompt);
   std::string InputLine(std::string_view prompt);
   void WaitKey();
+  // As WaitKey, but Ctrl+C or Ctrl+Break is the Break of the line editor: for
+  // a notice that offers to leave the program before it does anything.
+  void WaitKeyOrBreak();
 
   // Direct cell operations: they never move the cursor nor scroll.
   void ScrollWindowUp(int top, int left, int bottom, int right, int lines);
