@@ -25,7 +25,11 @@ std::optional<CharsetAnswer> FindCharsetAnswer(std::string_view got, bool timeUp
   if (!reports[0] || (!reports[1] && !timeUp)) return std::nullopt;
   if (reports[0]->column == kColumnAfterUtf8) {
     answer.charset = Charset::kUtf8;
-  } else if (reports[0]->column == kColumnAfterBytes && reports[1]) {
+  } else if (reports[0]->column == kColumnAfterBytes && !reports[1]) {
+    // 8-bit, whether 128 to 159 are letters or controls not known: the PC
+    // bytes, those as blanks.
+    answer.charset = Charset::kCp437Guessed;
+  } else if (reports[0]->column == kColumnAfterBytes) {
     const int step = reports[1]->column - reports[0]->column;
     if (step == kGlyphOf0x82) answer.charset = Charset::kCp437;
     if (step == kControlOf0x82) answer.charset = Charset::kLatin1;

@@ -38,7 +38,7 @@ struct CharsetAnswer {
 // The answer among the bytes read since the question went out: none while
 // the two reports have not both come. Once the time is up (timeUp) the
 // first alone will do: it tells UTF-8, or only that the set is 8-bit, which
-// leaves the charset to the guess.
+// then gets the PC bytes with 128 to 159 as blanks.
 std::optional<CharsetAnswer> FindCharsetAnswer(std::string_view got, bool timeUp = false);
 
 }  // namespace zolma
