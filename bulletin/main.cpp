@@ -20,7 +20,7 @@ namespace {
 // The character set the shown bulletin goes out in: ZOLMA_CHARSET decides,
 // else a terminal that draws is asked (the locale standing for one that does
 // not answer, and for one that cannot be asked); a pipe or file gets UTF-8.
-zolma::ShowCharset ChosenCharset(bool onTerminal, bool draws) {
+zolma::Charset ChosenCharset(bool onTerminal, bool draws) {
   const std::optional<zolma::Charset> chosen = zolma::CharsetOfSetting(std::getenv("ZOLMA_CHARSET"));
   zolma::Charset charset = zolma::Charset::kUtf8;
   if (chosen) {
@@ -30,14 +30,7 @@ zolma::ShowCharset ChosenCharset(bool onTerminal, bool draws) {
   } else if (onTerminal) {
     charset = zolma::EnvironmentCharset();
   }
-  switch (charset) {
-    case zolma::Charset::kUtf8:
-      return zolma::ShowCharset::kUtf8;
-    case zolma::Charset::kLatin1:
-      return zolma::ShowCharset::kLatin1;
-    default:
-      return zolma::ShowCharset::kCp437;
-  }
+  return charset;
 }
 
 int Show(const zolma::ShowCommand& command) {
