@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "text/cp437.hpp"
-#include "text/latin1.hpp"
 
 namespace zolma {
 namespace {
@@ -89,18 +88,7 @@ std::string ShowBulletin(std::string_view bytes, const ShowStyle& style) {
       out += attribute < 0 ? std::string(kReset) : AttributeSgr(attribute);
       sent = attribute;
     }
-    const auto byte = static_cast<std::uint8_t>(c);
-    switch (style.charset) {
-      case ShowCharset::kUtf8:
-        AppendUtf8(out, Cp437Glyph(byte));
-        break;
-      case ShowCharset::kCp437:
-        AppendGlyph(out, byte, false);
-        break;
-      case ShowCharset::kLatin1:
-        AppendLatin1Glyph(out, byte);
-        break;
-    }
+    AppendGlyph(out, static_cast<std::uint8_t>(c), style.charset);
     ++column;
   }
   if (open) endLine();

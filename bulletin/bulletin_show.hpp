@@ -6,17 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "text/cp437.hpp"
+
 namespace zolma {
 
-// The character sets a bulletin's glyphs can go out in.
-enum class ShowCharset {
-  kUtf8,   // each byte's glyph in UTF-8
-  kCp437,  // the bytes as they are, those a terminal acts on as blanks
-  kLatin1, // an 8-bit ISO 8859-1 terminal: each glyph as Latin1ForCp437 shows it
-};
-
 struct ShowStyle {
-  ShowCharset charset = ShowCharset::kUtf8;
+  Charset charset = Charset::kUtf8;  // the glyphs as the terminal shows them (AppendGlyph)
   bool colour = true;  // SGR colours; false: no colour codes
   bool clears = true;  // "@CLS@" clears the screen (on a terminal); false: it shows nothing
   int columns = 80;    // a line is cut after this many columns, as an 80-column screen cuts it

@@ -20,17 +20,17 @@ namespace {
 // The character set the shown bulletin goes out in: ZOLMA_CHARSET decides,
 // else a terminal that draws is asked (the locale standing for one that does
 // not answer, and for one that cannot be asked); a pipe or file gets UTF-8.
-zolma::ShowCharset ChosenCharset(bool onTerminal, bool draws) {
-  const std::optional<bool> chosen = zolma::CharsetSettingIsUtf8(std::getenv("ZOLMA_CHARSET"));
-  bool utf8 = true;
+zolma::Charset ChosenCharset(bool onTerminal, bool draws) {
+  const std::optional<zolma::Charset> chosen = zolma::CharsetOfSetting(std::getenv("ZOLMA_CHARSET"));
+  zolma::Charset charset = zolma::Charset::kUtf8;
   if (chosen) {
-    utf8 = *chosen;
+    charset = *chosen;
   } else if (draws) {
-    utf8 = zolma::TerminalShowsUtf8(zolma::EnvironmentIsUtf8());
+    charset = zolma::TerminalCharset(zolma::EnvironmentCharset());
   } else if (onTerminal) {
-    utf8 = zolma::EnvironmentIsUtf8();
+    charset = zolma::EnvironmentCharset();
   }
-  return utf8 ? zolma::ShowCharset::kUtf8 : zolma::ShowCharset::kCp437;
+  return charset;
 }
 
 int Show(const zolma::ShowCommand& command) {

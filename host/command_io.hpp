@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/cp437.hpp"
+
 namespace zolma {
 
 // Why the folder cannot be worked in: "" when it can, else "no such folder",
@@ -40,9 +42,9 @@ int TerminalColumns();
 // terminal do; a Windows console only when it can be set to.
 bool TerminalTakesSequences();
 
-// Whether the terminal on standard output shows UTF-8, asked as the programs
+// The charset the terminal on standard output shows, asked as the programs
 // ask it before their first frame; otherwise (no answer) the value given. A
-// Windows console is written in UTF-16, which it always shows.
-bool TerminalShowsUtf8(bool otherwise);
+// Windows console is written in UTF-16, which it always shows: UTF-8.
+Charset TerminalCharset(Charset otherwise);
 
 }  // namespace zolma

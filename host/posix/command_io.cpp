@@ -97,12 +97,12 @@ int TerminalColumns() {
 
 bool TerminalTakesSequences() { return true; }
 
-bool TerminalShowsUtf8(bool otherwise) {
+Charset TerminalCharset(Charset otherwise) {
   // The terminal device asks, as it does at the start of a screen, and gives
   // the terminal back as it was when it goes.
   const TerminalDevice terminal(STDIN_FILENO, STDOUT_FILENO, TerminalLook{otherwise, true, false},
                                 TerminalOptions{true, true});
-  return terminal.look().utf8;
+  return terminal.look().charset;
 }
 
 }  // namespace zolma

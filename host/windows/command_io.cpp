@@ -167,6 +167,6 @@ bool TerminalTakesSequences() {
   return true;
 }
 
-bool TerminalShowsUtf8(bool) { return true; }
+Charset TerminalCharset(Charset) { return Charset::kUtf8; }
 
 }  // namespace zolma

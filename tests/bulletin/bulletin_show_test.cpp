@@ -34,12 +34,13 @@ TEST(BulletinShow, AttributesAsSgr) {
 }
 
 TEST(BulletinShow, TextForTheTerminal) {
-  const ShowStyle utf8{ShowCharset::kUtf8, true, true, 80};
-  const ShowStyle plain{ShowCharset::kUtf8, false, false, 80};
-  const ShowStyle cp437{ShowCharset::kCp437, true, true, 80};
-  const ShowStyle latin1{ShowCharset::kLatin1, true, true, 80};
-  const ShowStyle narrow{ShowCharset::kUtf8, true, true, 5};
-  const ShowStyle pipe{ShowCharset::kUtf8, true, false, 80};
+  const ShowStyle utf8{Charset::kUtf8, true, true, 80};
+  const ShowStyle plain{Charset::kUtf8, false, false, 80};
+  const ShowStyle cp437{Charset::kCp437Guessed, true, true, 80};
+  const ShowStyle pcFont{Charset::kCp437, true, true, 80};
+  const ShowStyle latin1{Charset::kLatin1, true, true, 80};
+  const ShowStyle narrow{Charset::kUtf8, true, true, 5};
+  const ShowStyle pipe{Charset::kUtf8, true, false, 80};
   struct Case {
     const char* name;
     std::string bulletin;
@@ -61,6 +62,8 @@ TEST(BulletinShow, TextForTheTerminal) {
        "\n\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90\na b\n"},
       {"CP437 bytes as they are, controls blank", "@X0F\xDA\x1b[2J\x01\r\n", cp437,
        "\x1b[0;97;40m\xDA [2J \x1b[0m\n"},
+      {"a PC-font terminal gets its letters 128 to 159 as they are", "@X0F\x82\x9A\x1b\xFF\r\n", pcFont,
+       "\x1b[0;97;40m\x82\x9A  \x1b[0m\n"},
       {"Latin-1: letters it has, frames in ASCII, never a control", "@X0F\xDA\xC4\xBF \x82\x1b\x9b\r\n", latin1,
        "\x1b[0;97;40m+-+ \xE9?\xA2\x1b[0m\n"},
       {"UTF-8 glyphs of controls, never the controls", std::string("\x1b\x07\x00", 3), plain,

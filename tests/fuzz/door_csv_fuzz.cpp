@@ -52,8 +52,8 @@ void CheckFindings(std::string_view bytes) {
 
 // Every escape in the shown text begins one of the show's own sequences.
 void CheckShown(std::string_view bytes) {
-  for (const zolma::ShowCharset charset :
-       {zolma::ShowCharset::kUtf8, zolma::ShowCharset::kCp437, zolma::ShowCharset::kLatin1}) {
+  for (const zolma::Charset charset : {zolma::Charset::kUtf8, zolma::Charset::kCp437, zolma::Charset::kCp437Guessed,
+                                      zolma::Charset::kLatin1}) {
     const std::string shown = zolma::ShowBulletin(bytes, {charset, true, true, 80});
     for (std::size_t i = 0; i < shown.size(); ++i) {
       const auto c = static_cast<unsigned char>(shown[i]);
@@ -67,7 +67,8 @@ void CheckShown(std::string_view bytes) {
         continue;
       }
       Check(c >= 32 && c != 127);
-      if (charset != zolma::ShowCharset::kUtf8) Check(c < 128 || c >= 160);
+      // 128 to 159 are C1 controls to an 8-bit terminal unless it proved it shows them.
+      if (charset == zolma::Charset::kCp437Guessed || charset == zolma::Charset::kLatin1) Check(c < 128 || c >= 160);
     }
     const std::string plain = zolma::ShowBulletin(bytes, {charset, false, false, 80});
     Check(plain.find('\x1b') == std::string::npos);

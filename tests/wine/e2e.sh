@@ -169,6 +169,29 @@ bulletin_sessions() {
   wait_end "$session"
 }
 
+# Ctrl+C during a long run (a big board, its usage folder empty: each door a
+# lookup that finds nothing): "*Break*", status 130, the bulletin of the
+# night before byte for byte, nothing left beside it.
+bulletin_break() {
+  local side=$1 session="bulletinbreak-$1"
+  local board="$work/$side/big"
+  shift
+  mkdir -p "$board/PPE"
+  python3 -c 'import sys
+with open(sys.argv[1], "wb") as out:
+    for n in range(1, 150001):
+        out.write(("Door %06d" % n).ljust(80).encode() + b"\r\n")' "$board/zolma.cfg"
+  printf 'The bulletin of last night\r\n' >"$board/BLT9"
+  ls -a "$board" >"$work/$side.big.before"
+  start "$session" "$board" "$@" PPE BLT9
+  wait_for "$session" "Door 0"
+  tmux_ send-keys -t "$session" C-c
+  wait_for "$session" "*Break*"
+  wait_end "$session"
+  cmp -s "$board/BLT9" <(printf 'The bulletin of last night\r\n') || fail "$side: Ctrl+C changed the bulletin"
+  ls -a "$board" | cmp -s - "$work/$side.big.before" || fail "$side: Ctrl+C left a file: $(ls -a "$board")"
+}
+
 # The bulletin with its output to a file, as from a nightly batch file: the
 # same bulletin bytes, the same lines; a failure on standard error. Standard
 # input is an empty file.
@@ -310,6 +333,8 @@ folder_session linux "$linux/zolmaed3"
 folder_session windows wine "$windows/zolmaed3.exe"
 bulletin_sessions linux "$linux/zolmablt"
 bulletin_sessions windows wine "$windows/zolmablt.exe"
+bulletin_break linux "$linux/zolmablt"
+bulletin_break windows wine "$windows/zolmablt.exe"
 bulletin_plain linux "$linux/zolmablt"
 bulletin_plain windows wine "$windows/zolmablt.exe"
 bulletin_names linux "$linux/zolmablt"
@@ -342,7 +367,7 @@ done
 same_file "$work/linux/break/zolma.cfg" "$source_dir/examples/board/zolma.cfg"
 same_file "$work/windows/beside/board/zolma.bak" "$source_dir/examples/board/zolma.cfg"
 [ "$(ls "$work/windows/beside")" = board ] || fail "the editor wrote beside the board: $(ls "$work/windows/beside")"
-for status in editor break folder bulletin failure plain plainfailure names letters; do
+for status in editor break folder bulletin bulletinbreak failure plain plainfailure names letters; do
   same_file "$work/$status-linux.status" "$work/$status-windows.status"
 done
 expect_status() {
@@ -352,6 +377,7 @@ expect_status editor 0
 expect_status break 130
 expect_status folder 0
 expect_status bulletin 0
+expect_status bulletinbreak 130
 expect_status failure 255
 expect_status plainfailure 255
 expect_status names 0
