@@ -6,6 +6,9 @@
 // the name the door number gives ("001.lst") is not the one on disk.
 //
 //   make_board FOLDER DOORS OTHER_FILES [most|every|none]
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +27,16 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
   if (!out) {
+    std::fprintf(stderr, "make_board: cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+}
+
+// The other files are empty: the bulletin never reads them, and millions of
+// them take no data blocks.
+void MakeEmptyFile(const std::filesystem::path& path) {
+  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (descriptor < 0 || close(descriptor) != 0) {
     std::fprintf(stderr, "make_board: cannot write %s\n", path.c_str());
     std::exit(1);
   }
@@ -77,7 +90,7 @@ int main(int argc, char** argv) {
   }
   WriteFile(folder / "zolma.cfg", catalogue);
   for (long m = 1; shape != "none" && m <= others; ++m) {
-    WriteFile(usage / ("OTHER" + std::to_string(m) + ".PPE"), "other\r\n");
+    MakeEmptyFile(usage / ("OTHER" + std::to_string(m) + ".PPE"));
   }
   return 0;
 }
