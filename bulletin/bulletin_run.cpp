@@ -16,7 +16,6 @@ namespace zolma {
 namespace {
 
 constexpr char kLoadDoorNames[] = "LoadDoorNames";
-constexpr char kReadStatsItem[] = "ReadStatsItem";
 constexpr int kUsageTop = 10;
 
 constexpr int kBlack = 0;
@@ -104,13 +103,13 @@ void BulletinRun::ReadUsage() {
       warnings_->push_back("usage folder \"" + shown + "\" " + problem + "; no door has usage data");
     }
   }
-  InputFile::SpellingHint spelling;
+  UsageFileFinder usageFiles(folder, table_.rowCount());
   for (int number = 1; number <= table_.rowCount(); ++number) {
     BulletinRow& row = table_.rows[static_cast<std::size_t>(number - 1)];
     // Looked up in the folder by its last part; a failure names it whole.
     const std::string fileName = StatsFileName(statsDir_, number);
     const std::string_view baseName = std::string_view(fileName).substr(statsDir_.size());
-    if (auto file = InputFile::OpenOrdinaryIn(folder, baseName, kReadStatsItem, fileName, &spelling)) {
+    if (auto file = usageFiles.Open(number, baseName, fileName)) {
       read_.emplace_back(file->Identity(), fileName);
       std::string item = ReadStatsItem(*file);
       row.lastUsedText = LastUsedField(UsageDate(item));

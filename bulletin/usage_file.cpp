@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "files/dos_files.hpp"
 #include "files/run_failure.hpp"
@@ -76,6 +77,62 @@ std::string StatsFileName(std::string_view statsDir, int doorNumber) {
   std::string digits = std::to_string(doorNumber);
   if (digits.size() < kNumberDigits) digits.insert(0, kNumberDigits - digits.size(), '0');
   return std::string(statsDir) + digits + ".lst";
+}
+
+int UsageFileDoor(std::string_view entryName, unsigned& smallLetters) {
+  // Nine digits at most: every door number of a catalogue fits an int.
+  constexpr std::size_t kMostDigits = 9;
+  std::size_t digits = 0;
+  while (digits < entryName.size() && entryName[digits] >= '0' && entryName[digits] <= '9') ++digits;
+  // Three digits at least, and no leading zero beyond three ("0042.lst" is no door's).
+  if (digits < kNumberDigits || digits > kMostDigits || (digits > kNumberDigits && entryName[0] == '0')) return 0;
+  const std::string_view rest = entryName.substr(digits);
+  if (rest.size() != 4 || rest[0] != '.') return 0;
+  constexpr std::string_view kLetters = "lst";
+  unsigned small = 0;
+  for (std::size_t i = 0; i < kLetters.size(); ++i) {
+    const char c = rest[i + 1];
+    if (c == kLetters[i]) {
+      small |= 1u << (kLetters.size() - 1 - i);
+    } else if (c != kLetters[i] - 'a' + 'A') {
+      return 0;
+    }
+  }
+  int door = 0;
+  for (std::size_t i = 0; i < digits; ++i) door = door * 10 + (entryName[i] - '0');
+  smallLetters = small;
+  return door;
+}
+
+UsageFileFinder::UsageFileFinder(const std::string& hostFolder, int doorCount)
+    : folder_(hostFolder), doorCount_(doorCount) {}
+
+std::unique_ptr<InputFile> UsageFileFinder::Open(int doorNumber, std::string_view baseName,
+                                                 std::string_view shownName) {
+  if (!folder_.Found()) return nullptr;
+  if (listed_) {
+    const unsigned spellings =
+        doorNumber >= 1 && doorNumber <= doorCount_ ? spellings_[static_cast<std::size_t>(doorNumber)] : 0;
+    if (spellings == 0) return nullptr;
+    return InputFile::OpenOrdinaryIn(folder_, baseName, kReadStatsItem, shownName, &hint_, spellings);
+  }
+  std::unique_ptr<InputFile> file = InputFile::OpenOrdinaryIn(folder_, baseName, kReadStatsItem, shownName, &hint_);
+  if (!file && !listTried_) List();
+  return file;
+}
+
+void UsageFileFinder::List() {
+  listTried_ = true;
+  std::vector<std::uint8_t> spellings(static_cast<std::size_t>(doorCount_) + 1, 0);
+  const bool listed = folder_.ListNames([&](std::string_view name) {
+    unsigned small = 0;
+    const int door = UsageFileDoor(name, small);
+    if (door >= 1 && door <= doorCount_) spellings[static_cast<std::size_t>(door)] |= static_cast<std::uint8_t>(1u << small);
+  });
+  // A folder that may be searched but not read keeps its files opened by name.
+  if (!listed) return;
+  spellings_ = std::move(spellings);
+  listed_ = true;
 }
 
 std::string ReadStatsItem(std::string_view fileName) {

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/dos_files.hpp"
 
@@ -53,6 +56,40 @@ float UsageCount(std::string_view item);
 // The usage file of a door: statsDir, the number with leading zeros to three
 // digits (all its digits above 999), ".lst".
 std::string StatsFileName(std::string_view statsDir, int doorNumber);
+
+// The door whose usage file a folder entry is in some spelling (the name
+// StatsFileName gives without regard to case), with smallLetters learning
+// which letters of "lst" are small (bit 2 the l, bit 1 the s, bit 0 the t);
+// 0 when the entry is no door's usage file.
+int UsageFileDoor(std::string_view entryName, unsigned& smallLetters);
+
+// Finds the usage files of doors 1 to doorCount in one folder, held open for
+// the finder's life, by the rule of InputFile::OpenOrdinaryIn with a hint (the
+// spelling that found the last file first). Each file is opened by name
+// until the first door that has none under any spelling; then the folder is
+// listed once, and only the spellings that stand in it are opened, so that a
+// door without a usage file costs no open. A folder that is not there costs
+// nothing.
+class UsageFileFinder {
+ public:
+  UsageFileFinder(const std::string& hostFolder, int doorCount);
+
+  // The door's usage file (baseName: its name in the folder), or null;
+  // shownName is its name for the failure reports.
+  std::unique_ptr<InputFile> Open(int doorNumber, std::string_view baseName, std::string_view shownName);
+
+ private:
+  void List();
+
+  FolderFiles folder_;
+  int doorCount_;
+  InputFile::SpellingHint hint_;
+  bool listTried_ = false;
+  bool listed_ = false;
+  // Once listed: for each door, bit k for each spelling k of its file's name
+  // that the folder holds (k as SpellingHint's smallLetters).
+  std::vector<std::uint8_t> spellings_;
+};
 
 // The first item of a usage file; "Input past end of file" when it has none.
 std::string ReadStatsItem(std::string_view fileName);

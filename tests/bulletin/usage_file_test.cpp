@@ -122,5 +122,29 @@ TEST(StatsFileName, NumberWithThreeDigitsAtLeast) {
   for (const Case& c : cases) EXPECT_EQ(StatsFileName(c.statsDir, c.door), c.name) << c.door;
 }
 
+TEST(UsageFileDoor, TheDoorWhoseFileAnEntryIsInSomeSpelling) {
+  struct Case {
+    std::string entry;
+    int door;
+    unsigned smallLetters;
+  } cases[] = {
+      {"001.lst", 1, 7},        {"001.LST", 1, 0},     {"042.LsT", 42, 2},     {"999.lST", 999, 4},
+      {"1000.lst", 1000, 7},    {"123456789.LST", 123456789, 0},
+      {"000.lst", 0, 0},        // no door 0
+      {"0042.lst", 0, 0},       // four digits with a leading zero are no door's name
+      {"01.lst", 0, 0},         {"1.lst", 0, 0},       {"1234567890.lst", 0, 0},
+      {"001.ls", 0, 0},         {"001.lstx", 0, 0},    {"001lst", 0, 0},       {"001.l5t", 0, 0},
+      {"001.kst", 0, 0},        {"001.lst ", 0, 0},    {" 001.lst", 0, 0},     {".001.lst", 0, 0},
+      {"", 0, 0},               {"OTHER1.PPE", 0, 0},
+  };
+  for (const Case& c : cases) {
+    unsigned small = 99;
+    EXPECT_EQ(UsageFileDoor(c.entry, small), c.door) << c.entry;
+    if (c.door != 0) {
+      EXPECT_EQ(small, c.smallLetters) << c.entry;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zolma
