@@ -78,7 +78,8 @@ int BulletinRun::Run() {
   RemoveLeftoverTemporaries(bulletinPath_);
   FileIdentity catalogue;
   LoadDoorNames(table_, &catalogue);
-  read_.emplace_back(catalogue, std::string(kCatalogueName));
+  read_.reserve(table_.rows.size() + 1);
+  read_.push_back(ReadFile{catalogue, 0});
   ReadUsage();
   RefuseToReplaceWhatWasRead();
   WriteBulletin(bulletinPath_, table_);
@@ -104,13 +105,14 @@ void BulletinRun::ReadUsage() {
     }
   }
   UsageFileFinder usageFiles(folder, table_.rowCount());
+  std::string fileName;
   for (int number = 1; number <= table_.rowCount(); ++number) {
     BulletinRow& row = table_.rows[static_cast<std::size_t>(number - 1)];
     // Looked up in the folder by its last part; a failure names it whole.
-    const std::string fileName = StatsFileName(statsDir_, number);
+    SetStatsFileName(fileName, statsDir_, number);
     const std::string_view baseName = std::string_view(fileName).substr(statsDir_.size());
     if (auto file = usageFiles.Open(number, baseName, fileName)) {
-      read_.emplace_back(file->Identity(), fileName);
+      read_.push_back(ReadFile{file->Identity(), number});
       std::string item = ReadStatsItem(*file);
       row.lastUsedText = LastUsedField(UsageDate(item));
       row.timesText = TimesField(UsageCount(item));
@@ -125,8 +127,9 @@ void BulletinRun::ReadUsage() {
 void BulletinRun::RefuseToReplaceWhatWasRead() const {
   const std::optional<FileIdentity> target = ReplaceTargetIdentity(bulletinPath_);
   if (!target) return;
-  for (const auto& [identity, name] : read_) {
+  for (const auto& [identity, door] : read_) {
     if (identity == *target) {
+      const std::string name = door == 0 ? std::string(kCatalogueName) : StatsFileName(statsDir_, door);
       throw RunFailure("Path/File access error", "WriteBulletin (a file this run reads)", {bulletinPath_, name});
     }
   }

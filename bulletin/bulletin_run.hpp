@@ -43,9 +43,14 @@ class BulletinRun {
   std::string bulletinPath_;
   BulletinTable table_;
   std::vector<std::string>* warnings_;
-  // Every file the run read, with its name as given, so that the bulletin
-  // never replaces one of them.
-  std::vector<std::pair<FileIdentity, std::string>> read_;
+  // Every file the run read, so that the bulletin never replaces one of
+  // them: the door whose usage file it is, 0 for the catalogue (its name is
+  // made again for a report, not kept for every door).
+  struct ReadFile {
+    FileIdentity identity;
+    int door;
+  };
+  std::vector<ReadFile> read_;
 };
 
 }  // namespace zolma

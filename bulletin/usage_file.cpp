@@ -1,6 +1,7 @@
 #include "bulletin/usage_file.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <utility>
 
@@ -74,9 +75,18 @@ float UsageCount(std::string_view item) {
 }
 
 std::string StatsFileName(std::string_view statsDir, int doorNumber) {
-  std::string digits = std::to_string(doorNumber);
-  if (digits.size() < kNumberDigits) digits.insert(0, kNumberDigits - digits.size(), '0');
-  return std::string(statsDir) + digits + ".lst";
+  std::string name;
+  SetStatsFileName(name, statsDir, doorNumber);
+  return name;
+}
+
+void SetStatsFileName(std::string& name, std::string_view statsDir, int doorNumber) {
+  char digits[16];
+  const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, doorNumber).ptr - digits);
+  name.assign(statsDir);
+  if (count < kNumberDigits) name.append(kNumberDigits - count, '0');
+  name.append(digits, count);
+  name.append(".lst");
 }
 
 int UsageFileDoor(std::string_view entryName, unsigned& smallLetters) {

@@ -56,6 +56,8 @@ float UsageCount(std::string_view item);
 // The usage file of a door: statsDir, the number with leading zeros to three
 // digits (all its digits above 999), ".lst".
 std::string StatsFileName(std::string_view statsDir, int doorNumber);
+// The same into name, whose room is kept: a run names every door's file.
+void SetStatsFileName(std::string& name, std::string_view statsDir, int doorNumber);
 
 // The door whose usage file a folder entry is in some spelling (the name
 // StatsFileName gives without regard to case), with smallLetters learning

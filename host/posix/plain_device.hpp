@@ -21,6 +21,7 @@ class PlainDevice : public ConsoleDevice {
   PlainDevice& operator=(const PlainDevice&) = delete;
 
   void Show(const Screen& screen, const CursorView& cursor) override;
+  bool ShowsScreen() const override { return false; }
   void CursorText(std::string_view text) override;
   std::optional<Key> ReadKey() override;
   bool KeyWaiting() override;
