@@ -76,10 +76,10 @@ int BulletinRun::Run() {
 
   // What a killed run left beside the bulletin goes before this one writes.
   RemoveLeftoverTemporaries(bulletinPath_);
+  target_ = ReplaceTargetIdentity(bulletinPath_);
   FileIdentity catalogue;
   LoadDoorNames(table_, &catalogue);
-  read_.reserve(table_.rows.size() + 1);
-  read_.push_back(ReadFile{catalogue, 0});
+  NoteRead(catalogue, 0);
   ReadUsage();
   RefuseToReplaceWhatWasRead();
   WriteBulletin(bulletinPath_, table_);
@@ -112,7 +112,7 @@ void BulletinRun::ReadUsage() {
     SetStatsFileName(fileName, statsDir_, number);
     const std::string_view baseName = std::string_view(fileName).substr(statsDir_.size());
     if (auto file = usageFiles.Open(number, baseName, fileName)) {
-      read_.push_back(ReadFile{file->Identity(), number});
+      NoteRead(file->Identity(), number);
       std::string item = ReadStatsItem(*file);
       row.lastUsedText = LastUsedField(UsageDate(item));
       row.timesText = TimesField(UsageCount(item));
@@ -124,15 +124,14 @@ void BulletinRun::ReadUsage() {
 
 // The bulletin written over the catalogue or a usage file would destroy what
 // the board needs, whatever spelling or link the command line used.
+void BulletinRun::NoteRead(const FileIdentity& identity, int door) {
+  if (target_ && !targetRead_ && identity == *target_) targetRead_ = door;
+}
+
 void BulletinRun::RefuseToReplaceWhatWasRead() const {
-  const std::optional<FileIdentity> target = ReplaceTargetIdentity(bulletinPath_);
-  if (!target) return;
-  for (const auto& [identity, door] : read_) {
-    if (identity == *target) {
-      const std::string name = door == 0 ? std::string(kCatalogueName) : StatsFileName(statsDir_, door);
-      throw RunFailure("Path/File access error", "WriteBulletin (a file this run reads)", {bulletinPath_, name});
-    }
-  }
+  if (!targetRead_) return;
+  const std::string name = *targetRead_ == 0 ? std::string(kCatalogueName) : StatsFileName(statsDir_, *targetRead_);
+  throw RunFailure("Path/File access error", "WriteBulletin (a file this run reads)", {bulletinPath_, name});
 }
 
 void BulletinRun::ShowUsageScreen() {

@@ -2,6 +2,7 @@
 // names of "zolma.cfg", each door's usage file, then the bulletin in one go.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,14 +44,13 @@ class BulletinRun {
   std::string bulletinPath_;
   BulletinTable table_;
   std::vector<std::string>* warnings_;
-  // Every file the run read, so that the bulletin never replaces one of
-  // them: the door whose usage file it is, 0 for the catalogue (its name is
-  // made again for a report, not kept for every door).
-  struct ReadFile {
-    FileIdentity identity;
-    int door;
-  };
-  std::vector<ReadFile> read_;
+  // The file the bulletin would replace, found before anything is read, and
+  // the first file the run read that is that file (the door whose usage file
+  // it is, 0 for the catalogue), so that the bulletin never replaces what the
+  // board needs and nothing is kept for every file read.
+  void NoteRead(const FileIdentity& identity, int door);
+  std::optional<FileIdentity> target_;
+  std::optional<int> targetRead_;
 };
 
 }  // namespace zolma
