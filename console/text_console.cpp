@@ -397,7 +397,10 @@ std::string TextConsole::ReadLine() {
   lineStart_ = Place{row_, column_};
   linePlaces_.clear();
   for (;;) {
-    ShowFrame(EditCursor(line.position));
+    // Keys already waiting (a paste, keys typed ahead) are worked through
+    // first and the screen is shown once after them: a frame for every key
+    // of a long paste would cost far more than the keys.
+    if (!device_.KeyWaiting()) ShowFrame(EditCursor(line.position));
     const std::optional<Key> key = device_.ReadKey();
     const KeyEffect effect = key ? ApplyKey(line, *key) : KeyEffect::kBreak;
     insertMode_ = line.insert;
@@ -483,10 +486,16 @@ void TextConsole::ScrollWindowUp(int top, int left, int bottom, int right, int l
   const int height = bottom - top + 1;
   int shift = ((lines % 256) + 256) % 256;
   if (shift == 0 || shift >= height) shift = height;
+  // A row's part at a time: a page of the door list scrolls its window once
+  // for every row printed.
+  const int width = right - left + 1;
   for (int row = top; row <= bottom; ++row) {
-    for (int column = left; column <= right; ++column) {
-      screen_.At(row, column) =
-          row + shift <= bottom ? screen_.At(row + shift, column) : Cell{kBlank, fill};
+    Cell* const cells = &screen_.At(row, left);
+    if (row + shift <= bottom) {
+      const Cell* const from = &screen_.At(row + shift, left);
+      std::copy(from, from + width, cells);
+    } else {
+      std::fill(cells, cells + width, Cell{kBlank, fill});
     }
   }
 }
