@@ -20,6 +20,12 @@ constexpr int kNumberDigits = 3;
 constexpr std::size_t kDateLength = 8;
 constexpr char kReadStatsItem[] = "ReadStatsItem";
 
+std::size_t LetterCount(std::string_view name) {
+  return static_cast<std::size_t>(std::count_if(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  }));
+}
+
 }  // namespace
 
 bool UsageItemScanner::Feed(unsigned char byte) {
@@ -114,8 +120,18 @@ int UsageFileDoor(std::string_view entryName, unsigned& smallLetters) {
   return door;
 }
 
-UsageFileFinder::UsageFileFinder(const std::string& hostFolder, int doorCount)
-    : folder_(hostFolder), doorCount_(doorCount) {}
+bool ListingPaysOff(std::uint64_t failedOpens, int doorsDone, int doorCount, std::uint64_t folderEntries) {
+  // Measured on Linux: a failed open costs about what listing three entries does.
+  constexpr double kEntriesPerFailedOpen = 3;
+  constexpr double kShareFirstPaid = 1.0 / 8;
+  if (doorsDone <= 0 || doorsDone >= doorCount) return false;
+  const double listing = static_cast<double>(folderEntries) / kEntriesPerFailedOpen;
+  const double toCome = static_cast<double>(failedOpens) / doorsDone * (doorCount - doorsDone);
+  return static_cast<double>(failedOpens) >= listing * kShareFirstPaid && toCome >= listing;
+}
+
+UsageFileFinder::UsageFileFinder(const std::string& hostFolder, int doorCount, Listing listing)
+    : folder_(hostFolder), doorCount_(doorCount), listing_(listing) {}
 
 std::unique_ptr<InputFile> UsageFileFinder::Open(int doorNumber, std::string_view baseName,
                                                  std::string_view shownName) {
@@ -127,7 +143,19 @@ std::unique_ptr<InputFile> UsageFileFinder::Open(int doorNumber, std::string_vie
     return InputFile::OpenOrdinaryIn(folder_, baseName, kReadStatsItem, shownName, &hint_, spellings);
   }
   std::unique_ptr<InputFile> file = InputFile::OpenOrdinaryIn(folder_, baseName, kReadStatsItem, shownName, &hint_);
-  if (!file && !listTried_) List();
+  if (file || listTried_) return file;
+  // Every spelling of the name was tried: one open for each where names have
+  // case and there are few (on other hosts, the one).
+  const std::size_t letters = LetterCount(baseName);
+  failedOpens_ += HostNamesHaveCase() && letters <= InputFile::kMostLettersTried ? std::uint64_t{1} << letters : 1;
+  // An entry of a Linux folder takes some 16 to 32 bytes of its size; a host
+  // that gives no size is thought to hold a file for every door.
+  constexpr std::uint64_t kBytesPerEntry = 20;
+  const std::uint64_t bytes = folder_.ByteSize();
+  const std::uint64_t entries = bytes > 0 ? bytes / kBytesPerEntry : static_cast<std::uint64_t>(doorCount_);
+  if (listing_ == Listing::kAfterTheFirstMiss || ListingPaysOff(failedOpens_, doorNumber, doorCount_, entries)) {
+    List();
+  }
   return file;
 }
 

@@ -65,16 +65,25 @@ void SetStatsFileName(std::string& name, std::string_view statsDir, int doorNumb
 // 0 when the entry is no door's usage file.
 int UsageFileDoor(std::string_view entryName, unsigned& smallLetters);
 
+// Whether listing a folder once costs less than the failed opens still to
+// come, judged after failedOpens failed opens for the first doorsDone of
+// doorCount doors: the rate so far foretells the rest. folderEntries is what
+// the folder is thought to hold. The listing is not taken before the failed
+// opens have cost an eighth of it, so that one door without a file on a
+// board where the others all have one never lists a large folder.
+bool ListingPaysOff(std::uint64_t failedOpens, int doorsDone, int doorCount, std::uint64_t folderEntries);
+
 // Finds the usage files of doors 1 to doorCount in one folder, held open for
 // the finder's life, by the rule of InputFile::OpenOrdinaryIn with a hint (the
 // spelling that found the last file first). Each file is opened by name
-// until the first door that has none under any spelling; then the folder is
-// listed once, and only the spellings that stand in it are opened, so that a
-// door without a usage file costs no open. A folder that is not there costs
-// nothing.
+// while that is the cheaper way; once doors without a file (each costs a
+// failed open for every spelling of its name) make a listing pay off, the
+// folder is listed once and only the spellings that stand in it are opened.
+// A folder that is not there costs nothing.
 class UsageFileFinder {
  public:
-  UsageFileFinder(const std::string& hostFolder, int doorCount);
+  enum class Listing { kWhenItPaysOff, kAfterTheFirstMiss };
+  UsageFileFinder(const std::string& hostFolder, int doorCount, Listing listing = Listing::kWhenItPaysOff);
 
   // The door's usage file (baseName: its name in the folder), or null;
   // shownName is its name for the failure reports.
@@ -85,7 +94,9 @@ class UsageFileFinder {
 
   FolderFiles folder_;
   int doorCount_;
+  Listing listing_;
   InputFile::SpellingHint hint_;
+  std::uint64_t failedOpens_ = 0;
   bool listTried_ = false;
   bool listed_ = false;
   // Once listed: for each door, bit k for each spelling k of its file's name

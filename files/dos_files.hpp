@@ -95,6 +95,10 @@ class FolderFiles {
   // beyond ASCII too); false when the folder cannot be listed.
   bool ListNames(const std::function<void(std::string_view)>& each) const;
 
+  // The size the host gives the folder itself (on Linux file systems about
+  // 16 to 32 bytes an entry); 0 where it gives none.
+  std::uint64_t ByteSize() const;
+
   // The spelling of the name that the folder's index takes (the first in byte
   // order of those that match without regard to case), or "" when none does.
   std::string IndexedSpelling(std::string_view name) const;

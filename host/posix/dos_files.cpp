@@ -630,6 +630,12 @@ bool FolderFiles::ListNames(const std::function<void(std::string_view)>& each) c
   return true;
 }
 
+std::uint64_t FolderFiles::ByteSize() const {
+  struct stat status;
+  if (descriptor_ < 0 || fstat(descriptor_, &status) != 0 || status.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 std::string FolderFiles::IndexedSpelling(std::string_view name) const {
   const FolderIndex& index = IndexOf(hostFolder_);
   auto found = index.find(Folded(name));

@@ -449,6 +449,9 @@ bool FolderFiles::ListNames(const std::function<void(std::string_view)>& each) c
   return true;
 }
 
+// A folder has no size of its own here.
+std::uint64_t FolderFiles::ByteSize() const { return 0; }
+
 std::string FolderFiles::IndexedSpelling(std::string_view name) const { return std::string(name); }
 
 bool HostNamesHaveCase() { return false; }

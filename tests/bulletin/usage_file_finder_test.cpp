@@ -27,9 +27,9 @@ std::string Contents(std::unique_ptr<InputFile> file) {
 
 // What each of doors 1 to doorCount gets from the finder, and from the
 // name-by-name rule with its own hint.
-void ExpectTheRule(int doorCount) {
+void ExpectTheRule(int doorCount, UsageFileFinder::Listing listing) {
   const std::string folder = HostPath("PPE");
-  UsageFileFinder finder(folder, doorCount);
+  UsageFileFinder finder(folder, doorCount, listing);
   InputFile::SpellingHint hint;
   for (int door = 1; door <= doorCount; ++door) {
     const std::string name = StatsFileName("", door);
@@ -64,16 +64,19 @@ TEST(UsageFileFinder, FindsWhatTheNameByNameRuleFindsAfterTheListing) {
   WriteFileBytes("PPE/1000.lSt", "a thousand");
   WriteFileBytes("PPE/1003.lst", "beyond the last door");
   fs::create_directory("PPE/1001.lst");
-  const int scans = FolderScansForTests();
-  ExpectTheRule(1002);
-  EXPECT_EQ(FolderScansForTests() - scans, 1) << "listed once";
+  for (auto listing : {UsageFileFinder::Listing::kAfterTheFirstMiss, UsageFileFinder::Listing::kWhenItPaysOff}) {
+    const int scans = FolderScansForTests();
+    ExpectTheRule(1002, listing);
+    // Doors 12 to 999 have none: a listing pays off soon.
+    EXPECT_EQ(FolderScansForTests() - scans, 1) << "listed once";
+  }
 }
 
 TEST(UsageFileFinder, ListsNothingWhileEveryDoorHasAFile) {
   TempFolder temp;
   for (const char* name : {"001.LST", "002.LST", "003.lst", "004.LST"}) WriteFileBytes("PPE/" + std::string(name), name);
   const int scans = FolderScansForTests();
-  ExpectTheRule(4);
+  ExpectTheRule(4, UsageFileFinder::Listing::kAfterTheFirstMiss);
   EXPECT_EQ(FolderScansForTests() - scans, 0);
 }
 
@@ -89,6 +92,14 @@ TEST(UsageFileFinder, AFolderThatIsNotThereHoldsNothing) {
   }
 }
 
+TEST(UsageFileFinder, OneDoorWithoutAFileAmongManyListsNothing) {
+  TempFolder temp;
+  for (int door = 2; door <= 300; ++door) WriteFileBytes("PPE/" + StatsFileName("", door), "x");
+  const int scans = FolderScansForTests();
+  ExpectTheRule(300, UsageFileFinder::Listing::kWhenItPaysOff);
+  EXPECT_EQ(FolderScansForTests() - scans, 0);
+}
+
 // A folder that may be searched but not read keeps its files found by name.
 TEST(UsageFileFinder, AFolderThatCannotBeReadIsSearchedByName) {
   ZOLMA_RUN_AS_ORDINARY_USER();
@@ -96,7 +107,7 @@ TEST(UsageFileFinder, AFolderThatCannotBeReadIsSearchedByName) {
   WriteFileBytes("PPE/001.LST", "one");
   WriteFileBytes("PPE/003.LST", "three");
   fs::permissions("PPE", fs::perms::owner_exec);
-  UsageFileFinder finder(HostPath("PPE"), 3);
+  UsageFileFinder finder(HostPath("PPE"), 3, UsageFileFinder::Listing::kAfterTheFirstMiss);
   EXPECT_EQ(Contents(finder.Open(1, "001.lst", "x")), "one");
   EXPECT_EQ(Contents(finder.Open(2, "002.lst", "x")), "none");
   EXPECT_EQ(Contents(finder.Open(3, "003.lst", "x")), "three");

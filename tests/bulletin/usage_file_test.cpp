@@ -146,5 +146,31 @@ TEST(UsageFileDoor, TheDoorWhoseFileAnEntryIsInSomeSpelling) {
   }
 }
 
+// The listing is taken once the failed opens so far have paid an eighth of
+// it and those still to come, at the rate so far, would pay for it whole.
+TEST(ListingPaysOff, WhenTheFailedOpensToComeCostMoreThanTheListing) {
+  struct Case {
+    std::uint64_t failedOpens;
+    int doorsDone;
+    int doorCount;
+    std::uint64_t entries;
+    bool pays;
+  } cases[] = {
+      {8, 10, 50000, 55000, false},        // one door in ten so far: not yet an eighth of the listing
+      {2296, 2870, 50000, 55000, true},    // an eighth paid, and the rest of the board to come
+      {2296, 2870, 3000, 55000, false},    // an eighth paid, but few doors left
+      {400, 500, 500, 5450, false},        // the last door
+      {392, 490, 500, 5450, false},        // a small board never pays for a large folder
+      {8, 1, 500000, 5500000, false},      // one early door without a file
+      {8, 3, 1000, 20, true},              // a small folder pays off at once
+      {0, 10, 1000, 20, false},            // no door without a file
+      {8, 0, 1000, 20, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListingPaysOff(c.failedOpens, c.doorsDone, c.doorCount, c.entries), c.pays)
+        << c.failedOpens << " " << c.doorsDone << " " << c.doorCount << " " << c.entries;
+  }
+}
+
 }  // namespace
 }  // namespace zolma
