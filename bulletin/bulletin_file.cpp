@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/dos_files.hpp"
+#include "text/byte_runs.hpp"
 #include "text/text_rules.hpp"
 
 namespace zolma {
@@ -45,12 +46,12 @@ std::string FixedLines() {
 // sends the bulletin to every caller's terminal, where an ESC from a damaged
 // or hand-edited catalogue would act. CP437 letters and the "@" codes stay.
 void AppendWithoutControls(std::string& text, std::string_view bytes) {
-  const std::size_t start = text.size();
-  text.append(bytes);
-  for (auto it = text.begin() + static_cast<std::ptrdiff_t>(start); it != text.end(); ++it) {
-    const auto byte = static_cast<unsigned char>(*it);
-    if (byte < ' ' || byte == 127) *it = ' ';
+  for (std::size_t run = ControlFreeRun(bytes); run < bytes.size(); run = ControlFreeRun(bytes)) {
+    text.append(bytes.substr(0, run));
+    text.push_back(' ');
+    bytes.remove_prefix(run + 1);
   }
+  text.append(bytes);
 }
 
 // The digits of a door number, at least kNumberWidth characters with blanks

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "text/byte_runs.hpp"
+
 namespace zolma {
 
 std::string DosMessageOfNumber(int dosErrorNumber) {
@@ -58,7 +60,7 @@ bool InputFile::NextLine(std::string& line) {
     }
     // The line's bytes up to its end go in at once, not one at a time.
     const auto begin = buffer_.begin() + static_cast<std::ptrdiff_t>(position_);
-    const auto stop = std::find_if(begin, buffer_.end(), [](char c) { return c == '\r' || c == '\n' || c == 26; });
+    const auto stop = begin + static_cast<std::ptrdiff_t>(LineRun(std::string_view(buffer_).substr(position_)));
     line.append(begin, stop);
     position_ = static_cast<std::size_t>(stop - buffer_.begin());
     if (stop == buffer_.end()) continue;
