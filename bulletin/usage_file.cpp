@@ -68,6 +68,10 @@ bool UsageItemScanner::Feed(unsigned char byte) {
 
 void UsageItemScanner::Keep(std::size_t count, char c) {
   if (count == 0 || state_ == State::kDone) return;
+  if (count == 1 && item_.size() + 1 < kUsageItemLimit) {
+    item_.push_back(c);
+    return;
+  }
   item_.append(std::min(count, kUsageItemLimit - item_.size()), c);
   if (item_.size() >= kUsageItemLimit) state_ = State::kDone;
 }
@@ -180,8 +184,10 @@ std::string ReadStatsItem(std::string_view fileName) {
 
 std::string ReadStatsItem(InputFile& file) {
   UsageItemScanner scanner;
-  for (int byte = file.Next(); byte >= 0; byte = file.Next()) {
-    if (scanner.Feed(static_cast<unsigned char>(byte))) return scanner.item();
+  for (std::string_view bytes = file.NextBytes(); !bytes.empty(); bytes = file.NextBytes()) {
+    for (const char byte : bytes) {
+      if (scanner.Feed(static_cast<unsigned char>(byte))) return scanner.item();
+    }
   }
   if (!scanner.End()) throw RunFailure(std::string(kInputPastEnd), kReadStatsItem, {file.name()});
   return scanner.item();

@@ -46,6 +46,25 @@ int InputFile::Next() {
   return byte;
 }
 
+std::string_view InputFile::NextBytes() {
+  if (ended_) return {};
+  if (position_ >= buffer_.size()) {
+    Fill();
+    if (buffer_.empty()) {
+      ended_ = true;
+      return {};
+    }
+  }
+  std::string_view bytes = std::string_view(buffer_).substr(position_);
+  position_ = buffer_.size();
+  const std::size_t end = bytes.find('\x1a');
+  if (end != std::string_view::npos) {
+    ended_ = true;
+    bytes = bytes.substr(0, end);
+  }
+  return bytes;
+}
+
 bool InputFile::NextLine(std::string& line) {
   if (Next() < 0) return false;
   Unread();

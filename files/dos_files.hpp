@@ -166,6 +166,9 @@ class InputFile {
 
   // The next byte (0 to 255), or -1 at the end of the file.
   int Next();
+  // The next bytes, as many as are read already (up to the end of the file),
+  // taken at once; empty at the end of the file.
+  std::string_view NextBytes();
   // The next line without its end (CR LF, a lone LF or a lone CR), or false
   // at the end of the file. A last line without its end still counts.
   bool NextLine(std::string& line);

@@ -81,6 +81,33 @@ TEST(TextLines, NextGivesBytesThenMinusOneForever) {
   EXPECT_FALSE(file.NextLine(line));
 }
 
+// The bytes read at once, in the pieces the reads give, up to a byte 26.
+TEST(TextLines, NextBytesGivesWhatIsReadUpToTheEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string taken;
+  };
+  const std::string large(300000, 'x');
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"short", "ab\r\n", "ab\r\n"},
+      {"a byte 26 ends it", "ab\x1a" "cd", "ab"},
+      {"a byte 26 first", "\x1a" "cd", ""},
+      {"many reads", large + "\x1a" "y", large},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    WriteFileBytes("t", c.bytes);
+    InputFile file("t", "test");
+    std::string taken;
+    for (std::string_view bytes = file.NextBytes(); !bytes.empty(); bytes = file.NextBytes()) taken += bytes;
+    EXPECT_EQ(taken, c.taken) << c.name;
+    EXPECT_EQ(file.Next(), -1) << c.name;
+    EXPECT_TRUE(file.NextBytes().empty()) << c.name;
+  }
+}
+
 TEST(TextLines, WrittenWithCrLfAndNeverAByte26OrALineEndInside) {
   struct Case {
     Lines lines;
