@@ -35,7 +35,7 @@
 #include "console/console_device.hpp"
 #include "console/text_console.hpp"
 #include "editor/door_editor.hpp"
-#include "host/posix/terminal_device.hpp"
+#include "terminal/frame_renderer.hpp"
 #include "support/vterm_screen.hpp"
 #include "text/cp437.hpp"
 

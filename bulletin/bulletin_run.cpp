@@ -8,6 +8,7 @@
 #include "bulletin/usage_file.hpp"
 #include "catalogue/door_table.hpp"
 #include "files/dos_files.hpp"
+#include "files/end_mark.hpp"
 #include "files/run_failure.hpp"
 #include "text/text_rules.hpp"
 
@@ -51,16 +52,16 @@ void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue) {
   }
 }
 
-BulletinRun::BulletinRun(TextConsole& console, std::string commandText, std::vector<std::string>* warnings)
-    : console_(console), commandText_(std::move(commandText)), warnings_(warnings) {}
+BulletinRun::BulletinRun(TextConsole& console, BulletinCommand command, std::vector<std::string>* warnings)
+    : console_(console), command_(std::move(command)), warnings_(warnings) {}
 
 int BulletinRun::Run() {
-  if (commandText_.empty()) {
+  if (command_.text.empty()) {
     ShowUsageScreen();
     return 0;
   }
   ShowBanner();
-  auto split = SplitCommandLine(commandText_);
+  auto split = SplitCommandLine(command_);
   if (const auto* fault = std::get_if<CommandLineFault>(&split)) {
     if (*fault == CommandLineFault::kNoBlank) {
       ShowUsageScreen();
@@ -80,6 +81,15 @@ int BulletinRun::Run() {
   FileIdentity catalogue;
   LoadDoorNames(table_, &catalogue);
   NoteRead(catalogue, 0);
+  if (warnings_ != nullptr) {
+    // The board stops at a byte 26 as the bulletin does; what follows one is
+    // the sysop's, and a nightly run must not hide it without a word.
+    const std::optional<FileContents> contents = ReadWholeFile(kCatalogueName);
+    if (const auto mark = contents ? FindEndMarkInside(contents->bytes) : std::nullopt) {
+      warnings_->push_back("ZOLMA.CFG ends at a Ctrl-Z in line " + std::to_string(mark->line) +
+                           "; what follows it is not in the bulletin");
+    }
+  }
   ReadUsage();
   RefuseToReplaceWhatWasRead();
   WriteBulletin(bulletinPath_, table_);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bulletin/bulletin_file.hpp"
+#include "bulletin/command_line.hpp"
 #include "console/text_console.hpp"
 #include "files/dos_files.hpp"
 
@@ -24,7 +25,7 @@ class BulletinRun {
   // warnings, when given, receives what the sysop should know of a run that
   // still ends well (a usage folder that cannot be used), to be shown once
   // the terminal is given back.
-  BulletinRun(TextConsole& console, std::string commandText, std::vector<std::string>* warnings = nullptr);
+  BulletinRun(TextConsole& console, BulletinCommand command, std::vector<std::string>* warnings = nullptr);
 
   // The exit status of a normal end. A failed file operation throws RunFailure.
   int Run();
@@ -39,7 +40,7 @@ class BulletinRun {
   void RefuseToReplaceWhatWasRead() const;
 
   TextConsole& console_;
-  std::string commandText_;
+  BulletinCommand command_;
   std::string statsDir_;
   std::string bulletinPath_;
   BulletinTable table_;

@@ -2,6 +2,8 @@
 
 #include "text/text_rules.hpp"
 
+#include <vector>
+
 #ifndef ZOLMA_VERSION
 #error "ZOLMA_VERSION is given by the build (the project version)"
 #endif
@@ -44,9 +46,26 @@ std::string CommandText(int argc, const char* const argv[]) {
   return TrimLeft(text);
 }
 
-std::variant<CommandLine, CommandLineFault> SplitCommandLine(std::string_view commandText) {
-  std::size_t blank = commandText.find(' ');
-  if (blank == std::string_view::npos) return CommandLineFault::kNoBlank;
+BulletinCommand CommandOfArguments(const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  BulletinCommand command(CommandText(static_cast<int>(argv.size()), argv.data()));
+  // The first argument with more than blanks begins the text, its leading
+  // blanks dropped with the text's.
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const std::string folder = TrimLeft(argument);
+    if (folder.empty()) continue;
+    if (folder.find(' ') != std::string::npos) command.folderLength = folder.size();
+    break;
+  }
+  return command;
+}
+
+std::variant<CommandLine, CommandLineFault> SplitCommandLine(const BulletinCommand& command) {
+  const std::string_view commandText = command.text;
+  const std::size_t blank = command.folderLength > 0 ? command.folderLength : commandText.find(' ');
+  if (blank >= commandText.size()) return CommandLineFault::kNoBlank;
   CommandLine line;
   line.statsDir = std::string(commandText.substr(0, blank));
   if (line.statsDir.empty() || line.statsDir.back() != '\\') line.statsDir += '\\';

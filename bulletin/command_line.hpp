@@ -2,11 +2,14 @@
 // of the bulletin to create.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
-#include "console/program_options.hpp"
+#include "host/program_options.hpp"
 
 namespace zolma {
 
@@ -19,6 +22,24 @@ const ProgramInfo& BulletinProgramInfo();
 // every name is found without regard to case anyway.
 std::string CommandText(int argc, const char* const argv[]);
 
+// The command line as the generator takes it: its text, and the length of
+// the usage folder when the first argument holds a blank. Such an argument
+// can only have been quoted ("C:\My Board\PPE"), and is one name; on a
+// line without, the first blank ends the folder, as it always has.
+struct BulletinCommand {
+  // A text alone is a command line without a quoted folder, as a DOS board's.
+  BulletinCommand(std::string commandText = {}, std::size_t quotedFolderLength = 0)
+      : text(std::move(commandText)), folderLength(quotedFolderLength) {}
+  BulletinCommand(const char* commandText) : text(commandText), folderLength(0) {}
+
+  std::string text;          // as CommandText
+  std::size_t folderLength;  // 0: the first blank ends the folder
+  bool operator==(const BulletinCommand&) const = default;
+};
+
+// The arguments as main has them, the program's name first.
+BulletinCommand CommandOfArguments(const std::vector<std::string>& arguments);
+
 struct CommandLine {
   std::string statsDir;      // always ends in "\"
   std::string bulletinPath;  // everything after the first blank, leading blanks removed
@@ -27,6 +48,6 @@ struct CommandLine {
 
 enum class CommandLineFault { kNoBlank, kEmptyName };
 
-std::variant<CommandLine, CommandLineFault> SplitCommandLine(std::string_view commandText);
+std::variant<CommandLine, CommandLineFault> SplitCommandLine(const BulletinCommand& command);
 
 }  // namespace zolma

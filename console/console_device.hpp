@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <optional>
 #include <string_view>
 
@@ -10,6 +11,18 @@
 #include "console/screen.hpp"
 
 namespace zolma {
+
+// The program ends at once and saves nothing: thrown by the console once
+// "*Break*" has been shown after Ctrl+C, Ctrl+Break or the end of input at
+// the line editor, and by a device for the same keys while it waits with a
+// notice for a screen too small.
+struct BreakRequested : std::exception {
+  const char* what() const noexcept override { return "*Break*"; }
+};
+
+// Frames shown while a program works and waits for nothing: one when the
+// last is this old.
+inline constexpr std::chrono::milliseconds kProgressFrameTime{50};
 
 class ConsoleDevice {
  public:

@@ -46,9 +46,4 @@ class Screen {
   std::array<Cell, kScreenRows * kScreenColumns> cells_{};
 };
 
-// The last of the first rows and columns that shows anything: a character
-// other than a blank, or (with colour) a background other than black; 0 when
-// none does. The host's prompt goes below it when the program ends.
-int LastRowInUse(const Screen& screen, int rows, int columns, bool colour);
-
 }  // namespace zolma

@@ -228,7 +228,9 @@ TextConsole::TextConsole(ConsoleDevice& device) : device_(device), drawsCursorOu
 // Cursor output.
 
 void TextConsole::ClearScreen() {
-  if (drawsCursorOutput_) std::fill(&screen_.At(1, 1), &screen_.At(kScreenRows, kScreenColumns) + 1, Cell{kBlank, attribute_});
+  if (drawsCursorOutput_) {
+    std::fill(&screen_.At(1, 1), &screen_.At(kScreenRows, kScreenColumns) + 1, Cell{kBlank, attribute_});
+  }
   row_ = 1;
   column_ = 1;
 }
@@ -366,6 +368,12 @@ std::string TextConsole::InputLine(std::string_view prompt) { return AskLine(pro
 void TextConsole::WaitKey() {
   ShowHidden();
   if (!device_.ReadKey()) Break();
+}
+
+void TextConsole::WaitKeyOrBreak() {
+  ShowHidden();
+  const std::optional<Key> key = device_.ReadKey();
+  if (!key || key->code == Key::Ctrl('c').code || key->code == Key::kCtrlBreak) Break();
 }
 
 std::string TextConsole::AskLine(std::string_view prompt, bool questionMark) {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +16,6 @@
 #include "console/screen.hpp"
 
 namespace zolma {
-
-// Thrown once "*Break*" has been shown after Ctrl+C, Ctrl+Break or the end of
-// input at the line editor: the program ends at once and saves nothing.
-struct BreakRequested : std::exception {
-  const char* what() const noexcept override { return "*Break*"; }
-};
 
 inline constexpr int kTextAreaBottom = 24;
 inline constexpr int kLineEditorLimit = 255;
@@ -44,6 +37,9 @@ class TextConsole {
   float InputNumber(std::string_view prompt);
   std::string InputLine(std::string_view prompt);
   void WaitKey();
+  // As WaitKey, but Ctrl+C or Ctrl+Break is the Break of the line editor: for
+  // a notice that offers to leave the program before it does anything.
+  void WaitKeyOrBreak();
 
   // Direct cell operations: they never move the cursor nor scroll.
   void ScrollWindowUp(int top, int left, int bottom, int right, int lines);

@@ -34,6 +34,8 @@ std::string FitShortcut(std::string_view answer) {
 
 bool IsPpeAnswer(std::string_view answer) { return UpperCase(answer) == "Y"; }
 
+bool IsConsent(std::string_view answer) { return UpperCase(answer) == "Y"; }
+
 bool IsRefusal(std::string_view answer) { return UpperCase(answer) == "N"; }
 
 }  // namespace zolma

@@ -28,6 +28,10 @@ std::string FitShortcut(std::string_view answer);
 // The PPE question counts as yes only for "Y" (either case).
 bool IsPpeAnswer(std::string_view answer);
 
+// A question whose answer is no unless said otherwise, "(y/N)", counts as
+// yes only for "Y" (either case).
+bool IsConsent(std::string_view answer);
+
 // A yes/no question refuses only on "N" (either case); anything else is yes.
 bool IsRefusal(std::string_view answer);
 

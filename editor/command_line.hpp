@@ -4,7 +4,7 @@
 // ignored.
 #pragma once
 
-#include "console/program_options.hpp"
+#include "host/program_options.hpp"
 
 namespace zolma {
 

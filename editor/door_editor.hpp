@@ -7,6 +7,7 @@
 
 #include "catalogue/door_table.hpp"
 #include "console/text_console.hpp"
+#include "files/read_mark.hpp"
 
 namespace zolma {
 
@@ -40,8 +41,9 @@ class DoorEditor {
   // through to the caller; nothing is saved then.
   int Run();
 
-  // The backup, the layout test and, with the sysop's consent, the
-  // conversion. False when the program is to end instead of loading.
+  // The backup (unless another editor on the board made it and still runs),
+  // the layout test and, with the sysop's consent, the conversion. False
+  // when the program is to end instead of loading.
   bool CheckCatalogueLayout();
 
   void BrowseDoors();
@@ -74,6 +76,9 @@ class DoorEditor {
   bool DoorNumberInRange() const;
   int DoorNumberSlot() const;
   void AskToSave();
+  void TellOfOtherEditor(unsigned long holder);
+  void TellOfEndMarkInside();
+  void LoadCatalogue();
 
   TextConsole& console_;
   DoorTable table_;
@@ -81,6 +86,12 @@ class DoorEditor {
   int linesShown_ = 0;
   std::string commandAnswer_;
   float doorNumberAnswer_ = 0;
+  // Whether this run makes the start's backup: not while another editor,
+  // whose backup it is, has the board open.
+  bool makesBackup_ = true;
+  // The catalogue as loaded, to tell at the save whether another program
+  // changed it since.
+  ReadMark catalogueRead_;
 };
 
 }  // namespace zolma

@@ -1,11 +1,16 @@
 // The editor's run from start to end: start-up, the browse loop, the save.
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "catalogue/door_table.hpp"
 #include "catalogue/older_layout.hpp"
+#include "files/board_lock.hpp"
 #include "files/dos_files.hpp"
+#include "files/end_mark.hpp"
 #include "files/file_helpers.hpp"
+#include "files/read_mark.hpp"
 #include "files/run_failure.hpp"
 #include "editor/answer_rules.hpp"
 #include "editor/door_editor.hpp"
@@ -16,9 +21,15 @@ namespace {
 constexpr std::string_view kReadPlace = "LoadDoorTable";
 constexpr std::string_view kSavePrompt = "Do you wish to save this session (Y/n) ";
 constexpr std::string_view kGoOnWithoutBackup = "Press any key to go on without a backup";
+constexpr std::string_view kGoOnOrLeave = "Press any key to go on, or Ctrl+C to leave it";
+constexpr std::string_view kChangedSinceRead = "ZOLMA.CFG was changed by another program since it was read.";
+constexpr std::string_view kSaveOverPrompt = "Save over it (y/N) ";
 constexpr int kSavePromptRow = 10;
-constexpr int kSaveFailureRow = 12;
+constexpr int kSaveNoteRow = 12;
+constexpr int kSaveOverRow = 13;
 constexpr int kSavePromptColumn = 5;
+// A file that changes between the looks around the load is loaded again.
+constexpr int kLoadTries = 3;
 
 // A catalogue that is there but cannot be read must end the run: taken for
 // a missing one, the save would replace it with an empty catalogue.
@@ -38,6 +49,12 @@ int DoorEditor::Run() {
   RemoveLeftoverTemporaries(kCatalogueName);
   RemoveLeftoverTemporaries(kBackupName);
   console_.ClearScreen();
+  // Held to the end of the run; it only tells a second editor of this one.
+  const BoardLock lock(kBoardLockName);
+  if (lock.state() == BoardLock::State::kHeldByOther) {
+    makesBackup_ = false;
+    TellOfOtherEditor(lock.holder());
+  }
   if (!NameExists(kCatalogueName)) {
     console_.PrintText("ZOLMA.CFG  file not found");
     console_.PrintText("");
@@ -45,8 +62,9 @@ int DoorEditor::Run() {
     console_.WaitKey();
   } else {
     if (FileExists(kCatalogueName) == 0) RequireReadableCatalogue();
+    TellOfEndMarkInside();
     if (!CheckCatalogueLayout()) return 0;
-    LoadDoorTable(table_);
+    LoadCatalogue();
   }
   BrowseDoors();
   AskToSave();
@@ -55,8 +73,62 @@ int DoorEditor::Run() {
   return 0;
 }
 
+void DoorEditor::TellOfOtherEditor(unsigned long holder) {
+  console_.PrintText("ZOLMA.CFG is open in another zolmaed3" +
+                     (holder != 0 ? " (process " + std::to_string(holder) + ")." : std::string(".")));
+  console_.PrintText("");
+  console_.PrintText(kGoOnOrLeave);
+  console_.WaitKeyOrBreak();
+  console_.ClearScreen();
+}
+
+// The board reads the catalogue only up to a byte 26 as well, so the rule
+// stays; but what follows one is the sysop's, and is lost at the next save
+// (and from the backup at the start after it) unless the sysop is told now.
+// The notice comes before the backup, so that leaving writes nothing.
+void DoorEditor::TellOfEndMarkInside() {
+  const std::optional<FileContents> contents = ReadWholeFile(kCatalogueName);
+  if (!contents) return;
+  const std::optional<EndMarkInside> mark = FindEndMarkInside(contents->bytes);
+  if (!mark) return;
+  // Two rows: the sentence is wider than the screen.
+  console_.PrintText("ZOLMA.CFG ends at a Ctrl-Z in line " + std::to_string(mark->line) + ";");
+  if (mark->linesAfter == 0) {
+    console_.PrintText("the rest of that line is not shown and a save drops it.");
+  } else if (mark->linesAfter == 1) {
+    console_.PrintText("the line after it is not shown and a save drops it.");
+  } else {
+    console_.PrintText("the " + std::to_string(mark->linesAfter) + " lines after it are not shown and a save drops them.");
+  }
+  console_.PrintText("");
+  console_.PrintText(kGoOnOrLeave);
+  console_.WaitKeyOrBreak();
+  console_.ClearScreen();
+}
+
+void DoorEditor::LoadCatalogue() {
+  for (int attempt = 1;; ++attempt) {
+    const ReadMark before = MarkOfFile(kCatalogueName);
+    LoadDoorTable(table_);
+    const ReadMark after = MarkOfFile(kCatalogueName);
+    if (!ChangedSince(before, after)) {
+      catalogueRead_ = after;
+      return;
+    }
+    if (attempt == kLoadTries) {
+      // Still changing: the doors shown are of neither look for sure, and
+      // remembering the first makes the save ask.
+      catalogueRead_ = before;
+      return;
+    }
+  }
+}
+
 bool DoorEditor::CheckCatalogueLayout() {
-  const int backupCode = BackupCatalogue();
+  // A start while another editor runs leaves its backup alone: it holds the
+  // catalogue as it was before that editor's session, which a save of either
+  // may still need.
+  const int backupCode = makesBackup_ ? BackupCatalogue() : 0;
   if (IsCurrentLayout()) {
     if (backupCode != 0) {
       // Told now, not when a save fails: the sysop may rather not edit
@@ -90,27 +162,39 @@ bool DoorEditor::CheckCatalogueLayout() {
 
 // Asks until the catalogue is written or the sysop answers N: a save that
 // fails (a full disk, a read-only folder) leaves the old file whole, and the
-// session's edits must not be lost without the sysop's word.
+// session's edits must not be lost without the sysop's word. Nor is what
+// another program wrote to the catalogue meanwhile replaced without it.
 void DoorEditor::AskToSave() {
-  std::string failure;
+  // Under the question when it is asked again: why.
+  std::string note;
+  auto showNote = [&](std::string text) {
+    console_.Locate(kSaveNoteRow, kSavePromptColumn);
+    console_.SetColor(12, 0);
+    std::string shown = text;
+    if (shown.size() < note.size()) shown.resize(note.size(), ' ');  // over a longer one
+    console_.PrintInline(shown);
+    console_.SetColor(15, 0);
+    note = std::move(text);
+  };
   while (true) {
     console_.SetColor(15, 0);
     console_.ClearScreen();
-    if (!failure.empty()) {
-      console_.Locate(kSaveFailureRow, kSavePromptColumn);
-      console_.SetColor(12, 0);
-      console_.PrintInline(failure);
-      console_.SetColor(15, 0);
-    }
+    if (!note.empty()) showNote(note);
     console_.Locate(kSavePromptRow, kSavePromptColumn);
     console_.PrintInline(kSavePrompt);
     const std::string answer = console_.InputField("");
     if (IsRefusal(answer)) return;
+    if (ChangedSince(catalogueRead_, MarkOfFile(kCatalogueName))) {
+      showNote(std::string(kChangedSinceRead));
+      console_.Locate(kSaveOverRow, kSavePromptColumn);
+      console_.PrintInline(kSaveOverPrompt);
+      if (!IsConsent(console_.InputField(""))) continue;
+    }
     try {
       SaveDoorTable(table_);
       return;
     } catch (const RunFailure& error) {
-      failure = "ZOLMA.CFG was not saved: " + error.message();
+      note = "ZOLMA.CFG was not saved: " + error.message();
     }
   }
 }

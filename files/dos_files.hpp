@@ -236,4 +236,18 @@ void BeforeRenameForTests(std::function<void()> call);
 // Test seam: how many folders have been read for name look-ups in this run.
 int FolderScansForTests();
 
+// A file as it stood when it was read whole: which file it is, its size and
+// last change, and every byte (a byte 26 and what follows it included).
+struct FileContents {
+  FileIdentity identity;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // the host's time of the last write, in its own units
+  std::string bytes;
+};
+
+// The ordinary file under the name (a link is followed), read whole through
+// one open; none when there is no ordinary file there or it cannot be read.
+// Never throws, never waits on a pipe.
+std::optional<FileContents> ReadWholeFile(std::string_view dosName);
+
 }  // namespace zolma

@@ -1,12 +1,29 @@
 #include "host/host_program.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "files/run_failure.hpp"
 #include "host/host_start.hpp"
 
 namespace zolma {
+
+void UseLineDevice(HostStart& host, std::unique_ptr<LineDevice> device) {
+  LineDevice* lines = device.get();
+  host.flushLines = [lines] { lines->Flush(); };
+  host.device = std::move(device);
+}
+
+OutputKind ChooseOutput(bool outputIsTerminal, const char* term, bool linesWillDo) {
+  if (!outputIsTerminal) return OutputKind::kPlainLines;
+  if (term == nullptr || std::string_view(term) != "dumb") return OutputKind::kScreen;
+  return linesWillDo ? OutputKind::kPlainLines : OutputKind::kRefused;
+}
+
+std::string NoScreenMessage(const char* term) {
+  return "this terminal (TERM=" + std::string(term != nullptr ? term : "") + ") cannot show a full screen";
+}
 
 bool ShowFailureReport(TextConsole& console, const RunFailure& failure, std::string_view programName,
                        bool waitForKey, const SeenOnScreen& seen) {
@@ -32,8 +49,14 @@ bool ShowFailureReport(TextConsole& console, const RunFailure& failure, std::str
 int RunOnHost(std::string_view programName, const std::function<int(TextConsole&)>& body,
               const std::vector<std::string>& warnings, HostOptions options) {
   HostStart host = StartOnHost(options);
-  std::unique_ptr<ConsoleDevice>& device = host.device;
+  std::string name;
+  for (char c : programName) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   const bool utf8 = host.utf8;
+  if (!host.refusal.empty()) {
+    WriteErrorLine(name + ": " + host.refusal, utf8);
+    return kNoScreenExitStatus;
+  }
+  std::unique_ptr<ConsoleDevice>& device = host.device;
   TextConsole console(*device);
 
   int status = 0;
@@ -69,8 +92,6 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
   }
   device.reset();  // the terminal is given back before anything goes to standard error
   for (const std::string& line : unseenReport) WriteErrorLine(line, utf8);
-  std::string name;
-  for (char c : programName) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   for (const std::string& warning : warnings) WriteErrorLine(name + ": warning: " + warning, utf8);
   if (!internalError.empty()) WriteErrorLine(name + ": internal error: " + internalError, utf8);
   return status;

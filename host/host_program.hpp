@@ -19,7 +19,26 @@ struct HostOptions {
   // On a terminal smaller than 80 x 25, draw the part of the screen that fits
   // and go on (a program that asks nothing), rather than wait with a notice.
   bool drawWhatFits = false;
+  // Plain lines do as well as the screen (a program that asks nothing), so
+  // a terminal that cannot show the screen gets them rather than a refusal.
+  bool linesWillDo = false;
 };
+
+// What a program's output becomes.
+enum class OutputKind { kScreen, kPlainLines, kRefused };
+
+// The status of a program that a terminal cannot show.
+inline constexpr int kNoScreenExitStatus = 1;
+
+// A terminal is drawn on as a screen unless its TERM says it cannot move the
+// cursor ("dumb": an editor's shell buffer, a serial line without a terminal
+// type). There a program whose lines will do writes them as to a file, and a
+// full-screen program is refused before it touches the terminal. Output that
+// is no terminal is plain lines.
+OutputKind ChooseOutput(bool outputIsTerminal, const char* term, bool linesWillDo);
+
+// The line on standard error for a refused terminal, after "zolmaed3: ".
+std::string NoScreenMessage(const char* term);
 
 // programName is the module name shown in a failure report ("ZOLMAED3").
 // body returns the exit status of a normal end. What warnings holds once the

@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/console_device.hpp"
+#include "console/line_device.hpp"
 #include "host/host_program.hpp"
 
 namespace zolma {
@@ -21,12 +23,24 @@ struct HostStart {
   // Whether text of that width printed on that console row stands where the
   // screen shows it (a terminal may be smaller than the console).
   SeenOnScreen seen;  // none: all is seen
+  // Why the program cannot run on this terminal (NoScreenMessage); then no
+  // device is made and the terminal is left as it was.
+  std::string refusal;
 };
 
 // Sets the process up for a run (signals, standard descriptors) and makes
 // the device: a screen when standard output is a terminal or console, plain
 // lines otherwise.
 HostStart StartOnHost(const HostOptions& options);
+
+// Takes a line device as the run's device, its lines written out before
+// anything goes to standard error.
+void UseLineDevice(HostStart& host, std::unique_ptr<LineDevice> device);
+
+// The program's arguments, its name first: main's as they are on Linux; on
+// Windows read from the command line the system keeps in UTF-16, each as its
+// CP437 bytes (ArgumentsOfWindowsCommandLine).
+std::vector<std::string> HostArguments(int argc, char* argv[]);
 
 // One line on standard error, its CP437 bytes as the host shows them.
 void WriteErrorLine(const std::string& text, bool utf8);

@@ -744,4 +744,23 @@ void BeforeRenameForTests(std::function<void()> call) { beforeRename = std::move
 
 int FolderScansForTests() { return folderScans; }
 
+std::optional<FileContents> ReadWholeFile(std::string_view dosName) {
+  if (BadName(dosName)) return std::nullopt;
+  Descriptor file(OpenRetrying(HostPath(dosName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat status;
+  if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  FileContents contents;
+  contents.identity = IdentityOf(status);
+  contents.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  std::string buffer(kReadChunk, '\0');
+  for (;;) {
+    const ssize_t got = ReadFull(file.get(), buffer.data(), buffer.size());
+    if (got < 0) return std::nullopt;
+    contents.bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    if (static_cast<std::size_t>(got) < buffer.size()) break;
+  }
+  contents.size = contents.bytes.size();
+  return contents;
+}
+
 }  // namespace zolma

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <optional>
 
 #include "host/posix/plain_device.hpp"
 #include "host/posix/terminal_device.hpp"
@@ -42,17 +41,19 @@ HostStart StartOnHost(const HostOptions& options) {
   std::signal(SIGPIPE, SIG_IGN);
   KeepStandardDescriptors();
   HostStart host;
-  host.screen = isatty(STDOUT_FILENO) == 1;
+  const OutputKind output = ChooseOutput(isatty(STDOUT_FILENO) == 1, std::getenv("TERM"), options.linesWillDo);
+  host.screen = output == OutputKind::kScreen;
   host.keyboard = isatty(STDIN_FILENO) == 1;
-  // ZOLMA_CHARSET decides; otherwise the terminal is asked, and the locale
-  // stands for a terminal that does not answer and for plain output.
-  const std::optional<bool> chosen = CharsetSettingIsUtf8(std::getenv("ZOLMA_CHARSET"));
-  host.utf8 = chosen.value_or(EnvironmentIsUtf8());
-  const char* noColour = std::getenv("NO_COLOR");
-  const TerminalLook look{host.utf8, noColour == nullptr || *noColour == '\0', TermErasesInColour(std::getenv("TERM"))};
+  const TerminalGuess guess = GuessTerminal(TerminalEnvironment{
+      std::getenv("ZOLMA_CHARSET"), EnvironmentIsUtf8(), std::getenv("NO_COLOR"), std::getenv("TERM")});
+  host.utf8 = guess.look.utf8;
+  if (output == OutputKind::kRefused) {
+    host.refusal = NoScreenMessage(std::getenv("TERM"));
+    return host;
+  }
   if (host.screen) {
-    auto screen = std::make_unique<TerminalDevice>(STDIN_FILENO, STDOUT_FILENO, look,
-                                                   TerminalOptions{!chosen.has_value(), options.drawWhatFits});
+    auto screen = std::make_unique<TerminalDevice>(STDIN_FILENO, STDOUT_FILENO, guess.look,
+                                                   TerminalOptions{guess.askCharset, options.drawWhatFits});
     const TerminalDevice* terminal = screen.get();
     host.utf8 = terminal->look().utf8;
     host.flushLines = [] {};
@@ -64,12 +65,15 @@ HostStart StartOnHost(const HostOptions& options) {
     };
     host.device = std::move(screen);
   } else {
-    auto lines = std::make_unique<PlainDevice>(STDIN_FILENO, STDOUT_FILENO, host.utf8);
-    PlainDevice* plain = lines.get();
-    host.flushLines = [plain] { plain->Flush(); };
-    host.device = std::move(lines);
+    UseLineDevice(host, std::make_unique<PlainDevice>(STDIN_FILENO, STDOUT_FILENO, host.utf8));
   }
   return host;
+}
+
+std::vector<std::string> HostArguments(int argc, char* argv[]) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
+  return arguments;
 }
 
 void WriteErrorLine(const std::string& text, bool utf8) {

@@ -9,6 +9,7 @@
 #include "console/text_console.hpp"
 #include "host/windows/console_translation.hpp"
 #include "host/windows/program_end.hpp"
+#include "terminal/prompt_line.hpp"
 
 namespace zolma {
 namespace {
@@ -81,6 +82,19 @@ BOOL WINAPI OnControl(DWORD event) {
   }
 }
 
+bool IsConsoleInput(HANDLE input) {
+  DWORD mode = 0;
+  return GetConsoleMode(input, &mode) != 0;
+}
+
+// Where the console's cursor goes at the end: below the last row in use of
+// the area at origin.
+void SetEnd(COORD origin, int lastRowInUse) {
+  const PromptLine line = PromptLineBelow(lastRowInUse);
+  gGiveBack.end = COORD{origin.X, static_cast<SHORT>(origin.Y + line.row - 1)};
+  gGiveBack.lineEnd = line.lineEnd;
+}
+
 bool operator!=(COORD a, COORD b) { return a.X != b.X || a.Y != b.Y; }
 
 CHAR_INFO CellOf(const Cell& cell) {
@@ -102,10 +116,14 @@ void ClearWindow(HANDLE output, const SMALL_RECT& window) {
 }  // namespace
 
 ConsoleWindowDevice::ConsoleWindowDevice(HANDLE input, HANDLE output, bool drawWhatFits)
-    : input_(input), output_(output), drawWhatFits_(drawWhatFits) {
+    : FramedDevice(HandleKeys::kDecoding),
+      input_(input),
+      output_(output),
+      inputIsConsole_(IsConsoleInput(input)),
+      drawWhatFits_(drawWhatFits),
+      byteKeys_(inputIsConsole_ ? nullptr : std::make_unique<HandleKeys>(input)) {
   DWORD mode = 0;
-  inputIsConsole_ = GetConsoleMode(input, &mode) != 0;
-  if (!inputIsConsole_) byteKeys_ = std::make_unique<HandleKeys>(input);
+  GetConsoleMode(input, &mode);
   {
     std::lock_guard<std::mutex> guard(gGiveBack.lock);
     gGiveBack.input = input;
@@ -148,7 +166,7 @@ void ConsoleWindowDevice::Draw() {
   if (!GetConsoleScreenBufferInfo(output_, &info)) return;
   const SMALL_RECT& window = info.srWindow;
   const COORD origin{window.Left, window.Top};
-  const bool full = !shown_ || noticeShown_ || origin != shownOrigin_;
+  const bool full = !shown_ || notice_.shown() || origin != shownOrigin_;
   if (full) ClearWindow(output_, window);
 
   // The changed cells' bounding box goes out in one call.
@@ -196,59 +214,45 @@ void ConsoleWindowDevice::Draw() {
   }
   shown_ = screen_;
   shownOrigin_ = origin;
-  noticeShown_ = false;
-  const int lastRow = LastRowInUse(*screen_, kScreenRows, kScreenColumns, true);
-  gGiveBack.end = COORD{origin.X, static_cast<SHORT>(origin.Y + std::max(lastRow, 1) - 1)};
-  gGiveBack.lineEnd = lastRow > 0;
+  notice_.Gone();
+  SetEnd(origin, LastRowInUse(*screen_, kScreenRows, kScreenColumns, true));
 }
 
 void ConsoleWindowDevice::EnsureRoom() {
   if (drawWhatFits_) return;
-  int noticeColumns = -1;
-  int noticeRows = -1;
-  for (;;) {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(output_, &info)) return;
-    const SMALL_RECT& window = info.srWindow;
-    const int columns = window.Right - window.Left + 1;
-    const int rows = window.Bottom - window.Top + 1;
-    if (columns >= kScreenColumns && rows >= kScreenRows) return;
-    if (columns != noticeColumns || rows != noticeRows) {
-      noticeColumns = columns;
-      noticeRows = rows;
-      const std::string text = "Please enlarge the console window to at least 80 x 25 (now " +
-                               std::to_string(columns) + " x " + std::to_string(rows) + ")";
-      const std::wstring wide(text.begin(), text.end());
-      std::lock_guard<std::mutex> guard(gGiveBack.lock);
-      if (!gGiveBack.active) return;
-      ClearWindow(output_, window);
-      DWORD done = 0;
-      WriteConsoleOutputCharacterW(output_, wide.data(), static_cast<DWORD>(wide.size()),
-                                   COORD{window.Left, window.Top}, &done);
-      const CONSOLE_CURSOR_INFO hidden{cursorSize_, FALSE};
-      SetConsoleCursorInfo(output_, &hidden);
-      cursorVisible_ = 0;
-      noticeShown_ = true;
-      gGiveBack.end = COORD{window.Left, window.Top};
-      gGiveBack.lineEnd = true;
-    }
-    // Keys typed meanwhile wait for the program; Ctrl+C, Ctrl+Break and the
-    // end of input still end it.
-    Poll(INFINITE);
-    for (const Key& key : keys_) {
-      if (key == Key::Ctrl('c') || key == Key{Key::kCtrlBreak}) throw BreakRequested{};
-    }
-    if (ended_) throw BreakRequested{};
+  keys_.WaitWhileTooSmall([this] {
     resized_ = false;
-  }
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(output_, &info)) return false;
+    const SMALL_RECT& window = info.srWindow;
+    const WindowSize size{window.Bottom - window.Top + 1, window.Right - window.Left + 1};
+    if (HoldsScreen(size)) return false;
+    const std::optional<std::string> text = notice_.TextFor(size);
+    return !text || DrawNotice(*text, window);
+  });
 }
 
-void ConsoleWindowDevice::TakeBreaks() {
+bool ConsoleWindowDevice::DrawNotice(const std::string& text, const SMALL_RECT& window) {
+  const std::wstring wide(text.begin(), text.end());
+  std::lock_guard<std::mutex> guard(gGiveBack.lock);
+  if (!gGiveBack.active) return false;
+  ClearWindow(output_, window);
+  DWORD done = 0;
+  WriteConsoleOutputCharacterW(output_, wide.data(), static_cast<DWORD>(wide.size()), COORD{window.Left, window.Top},
+                               &done);
+  const CONSOLE_CURSOR_INFO hidden{cursorSize_, FALSE};
+  SetConsoleCursorInfo(output_, &hidden);
+  cursorVisible_ = 0;
+  SetEnd(COORD{window.Left, window.Top}, 1);  // the notice's row is in use
+  return true;
+}
+
+void ConsoleWindowDevice::TakeBreak(Input& got) {
   const int pending = gGiveBack.pendingBreak.exchange(kNoBreak);
-  if (pending != kNoBreak) keys_.push_back(Key{pending});
+  if (pending != kNoBreak) got.events.push_back(KeyEvent{Key{pending}, false});
 }
 
-void ConsoleWindowDevice::TakeEvent(const INPUT_RECORD& record) {
+void ConsoleWindowDevice::TakeEvent(const INPUT_RECORD& record, Input& got) {
   if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
     resized_ = true;
     return;
@@ -259,52 +263,44 @@ void ConsoleWindowDevice::TakeEvent(const INPUT_RECORD& record) {
       key.bKeyDown != 0, key.wVirtualKeyCode, static_cast<char16_t>(key.uChar.UnicodeChar),
       key.dwControlKeyState});
   if (!event) return;
-  if (event->beep) {
-    Beep();
-    return;
-  }
-  for (WORD n = 0; n < std::max<WORD>(key.wRepeatCount, 1); ++n) keys_.push_back(event->key);
+  const WORD presses = event->beep ? 1 : std::max<WORD>(key.wRepeatCount, 1);
+  for (WORD n = 0; n < presses; ++n) got.events.push_back(*event);
 }
 
-void ConsoleWindowDevice::Poll(DWORD timeoutMilliseconds) {
-  TakeBreaks();
-  if (byteKeys_) {
-    byteKeys_->Poll(timeoutMilliseconds);
-    for (const KeyEvent& event : byteKeys_->events()) {
-      if (event.beep) {
-        Beep();
-      } else {
-        keys_.push_back(event.key);
-      }
-    }
-    byteKeys_->events().clear();
-    ended_ = byteKeys_->ended();
-    TakeBreaks();
-    return;
-  }
+void ConsoleWindowDevice::ReadConsoleEvents(DWORD timeoutMilliseconds, Input& got) {
   HANDLE waitFor[2] = {input_, gGiveBack.breakEvent};
   const DWORD woke = WaitForMultipleObjects(2, waitFor, FALSE, timeoutMilliseconds);
   if (woke == WAIT_FAILED) {
-    ended_ = true;
+    got.ended = true;
     return;
   }
-  if (woke == WAIT_OBJECT_0) {
-    DWORD waiting = 0;
-    if (!GetNumberOfConsoleInputEvents(input_, &waiting)) {
-      ended_ = true;  // the console is gone
-      return;
-    }
-    if (waiting > 0) {
-      INPUT_RECORD records[kEventsPerRead];
-      DWORD got = 0;
-      if (!ReadConsoleInputW(input_, records, std::min(waiting, kEventsPerRead), &got)) {
-        ended_ = true;
-        return;
-      }
-      for (DWORD i = 0; i < got; ++i) TakeEvent(records[i]);
-    }
+  if (woke != WAIT_OBJECT_0) return;
+  DWORD waiting = 0;
+  if (!GetNumberOfConsoleInputEvents(input_, &waiting)) {
+    got.ended = true;  // the console is gone
+    return;
   }
-  TakeBreaks();
+  if (waiting == 0) return;
+  INPUT_RECORD records[kEventsPerRead];
+  DWORD read = 0;
+  if (!ReadConsoleInputW(input_, records, std::min(waiting, kEventsPerRead), &read)) {
+    got.ended = true;
+    return;
+  }
+  for (DWORD i = 0; i < read; ++i) TakeEvent(records[i], got);
+}
+
+KeyInput::Input ConsoleWindowDevice::WaitForInput(std::chrono::microseconds timeout) {
+  Input got;
+  TakeBreak(got);
+  if (!got.events.empty()) return got;  // a Break waits for no input
+  if (byteKeys_) {
+    got = byteKeys_->WaitForInput(timeout);
+  } else {
+    ReadConsoleEvents(static_cast<DWORD>(TimeoutMilliseconds(timeout)), got);
+  }
+  TakeBreak(got);
+  return got;
 }
 
 void ConsoleWindowDevice::Show(const Screen& screen, const CursorView& cursor) {
@@ -315,40 +311,32 @@ void ConsoleWindowDevice::Show(const Screen& screen, const CursorView& cursor) {
     shown_.reset();
   }
   EnsureRoom();
+  FrameShown();
   Draw();
 }
 
-std::optional<Key> ConsoleWindowDevice::ReadKey() {
-  for (;;) {
-    if (resized_) {
-      // The console may have moved or rewrapped what it showed: all again.
-      resized_ = false;
-      shown_.reset();
-      if (screen_) {
-        EnsureRoom();
-        Draw();
-      }
-    }
-    if (!keys_.empty()) {
-      const Key key = keys_.front();
-      keys_.pop_front();
-      return key;
-    }
-    if (ended_) return std::nullopt;
-    Poll(INFINITE);
+void ConsoleWindowDevice::RedrawAfterResize() {
+  if (!resized_) return;
+  // The console may have moved or rewrapped what it showed: all again.
+  resized_ = false;
+  shown_.reset();
+  if (screen_) {
+    EnsureRoom();
+    Draw();
   }
 }
 
-bool ConsoleWindowDevice::KeyWaiting() {
-  if (keys_.empty() && !ended_) Poll(0);
-  return !keys_.empty() || ended_;
+std::optional<Key> ConsoleWindowDevice::ReadKey() {
+  // A size event read with the key is dealt with before the key goes out.
+  RedrawAfterResize();
+  const std::optional<Key> key = FramedDevice::ReadKey();
+  RedrawAfterResize();
+  return key;
 }
 
-void ConsoleWindowDevice::DropTypedKeys() {
+void ConsoleWindowDevice::DropTypedInput() {
   if (inputIsConsole_) FlushConsoleInputBuffer(input_);
-  if (byteKeys_) byteKeys_->Clear();
   gGiveBack.pendingBreak = kNoBreak;
-  keys_.clear();
 }
 
 // The system's simple beep: a BEL written to the console would go through

@@ -8,17 +8,17 @@
 #include <windows.h>
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "console/console_device.hpp"
+#include "console/framed_device.hpp"
 #include "host/windows/handle_keys.hpp"
+#include "terminal/size_notice.hpp"
 
 namespace zolma {
 
-class ConsoleWindowDevice : public ConsoleDevice {
+class ConsoleWindowDevice : public FramedDevice {
  public:
   // input: where keys come from (the console, or a file or pipe read as
   // bytes); output: the console screen buffer drawn on. drawWhatFits: in a
@@ -30,9 +30,8 @@ class ConsoleWindowDevice : public ConsoleDevice {
   ConsoleWindowDevice& operator=(const ConsoleWindowDevice&) = delete;
 
   void Show(const Screen& screen, const CursorView& cursor) override;
+  // A change of size read with a key redraws before the key goes out.
   std::optional<Key> ReadKey() override;
-  bool KeyWaiting() override;
-  void DropTypedKeys() override;
   void Beep() override;
   void Wait(std::chrono::microseconds duration) override;
 
@@ -40,10 +39,16 @@ class ConsoleWindowDevice : public ConsoleDevice {
   void Restore();
 
  private:
-  void Poll(DWORD timeoutMilliseconds);
-  void TakeEvent(const INPUT_RECORD& record);
-  void TakeBreaks();
+  Input WaitForInput(std::chrono::microseconds timeout) override;
+  void BeforeWait() override { RedrawAfterResize(); }
+  void DropTypedInput() override;
+  void ReadConsoleEvents(DWORD timeoutMilliseconds, Input& got);
+  void TakeEvent(const INPUT_RECORD& record, Input& got);
+  void TakeBreak(Input& got);
   void EnsureRoom();
+  // The notice in the window's top left; false when the console was given back.
+  bool DrawNotice(const std::string& text, const SMALL_RECT& window);
+  void RedrawAfterResize();
   void Draw();
 
   HANDLE input_;
@@ -51,15 +56,13 @@ class ConsoleWindowDevice : public ConsoleDevice {
   bool inputIsConsole_;
   bool drawWhatFits_;
   std::unique_ptr<HandleKeys> byteKeys_;  // when the input is no console
-  std::deque<Key> keys_;
-  bool ended_ = false;
+  SizeNotice notice_{"console window"};
   bool resized_ = false;
   std::optional<Screen> screen_;
   CursorView cursor_;
   // What the console shows, and where the 80 x 25 area stands in its buffer.
   std::optional<Screen> shown_;
   COORD shownOrigin_{};
-  bool noticeShown_ = false;
   int cursorVisible_ = -1;
   DWORD cursorSize_ = 0;
 };

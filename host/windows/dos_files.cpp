@@ -578,4 +578,25 @@ void BeforeRenameForTests(std::function<void()> call) { beforeRename = std::move
 
 int FolderScansForTests() { return 0; }
 
+std::optional<FileContents> ReadWholeFile(std::string_view dosName) {
+  if (BadName(dosName)) return std::nullopt;
+  Handle file(OpenForReading(HostPath(dosName)));
+  if (!file.valid() || !IsOrdinary(file.get())) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(file.get(), &information)) return std::nullopt;
+  FileContents contents;
+  contents.identity = IdentityOf(information);
+  contents.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(information.ftLastWriteTime.dwHighDateTime) << 32) |
+                                                information.ftLastWriteTime.dwLowDateTime);
+  std::string buffer(kReadChunk, '\0');
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) return std::nullopt;
+    if (got == 0) break;
+    contents.bytes.append(buffer.data(), got);
+  }
+  contents.size = contents.bytes.size();
+  return contents;
+}
+
 }  // namespace zolma

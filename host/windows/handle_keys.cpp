@@ -3,13 +3,11 @@
 namespace zolma {
 namespace {
 
-constexpr DWORD kEscapePauseMilliseconds = 25;
 constexpr DWORD kPipePollMilliseconds = 5;
 
 }  // namespace
 
-HandleKeys::HandleKeys(HANDLE input)
-    : input_(input), type_(GetFileType(input)), decoder_(KeyDecoder::Options{false, true}) {
+HandleKeys::HandleKeys(HANDLE input) : input_(input), type_(GetFileType(input)) {
   DWORD mode = 0;
   isConsole_ = GetConsoleMode(input, &mode) != 0;
 }
@@ -30,36 +28,17 @@ bool HandleKeys::Ready(DWORD timeoutMilliseconds) {
   }
 }
 
-void HandleKeys::Poll(DWORD timeoutMilliseconds) {
-  if (ended_) return;
-  if (decoder_.Incomplete() && timeoutMilliseconds > kEscapePauseMilliseconds) {
-    timeoutMilliseconds = kEscapePauseMilliseconds;
-  }
-  if (!Ready(timeoutMilliseconds)) {
-    if (decoder_.Incomplete()) {
-      decoder_.Expire();
-      Drain();
-    }
-    return;
-  }
+KeyInput::Input HandleKeys::WaitForInput(std::chrono::microseconds timeout) {
+  Input got;
+  if (!Ready(static_cast<DWORD>(TimeoutMilliseconds(timeout)))) return got;
   char buffer[4096];
-  DWORD got = 0;
-  if (ReadFile(input_, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    decoder_.Feed(std::string_view(buffer, got));
+  DWORD read = 0;
+  if (ReadFile(input_, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    got.bytes.assign(buffer, read);
   } else {
-    decoder_.Expire();
-    ended_ = true;
+    got.ended = true;
   }
-  Drain();
-}
-
-void HandleKeys::Drain() {
-  while (auto event = decoder_.Next()) events_.push_back(*event);
-}
-
-void HandleKeys::Clear() {
-  decoder_.Clear();
-  events_.clear();
+  return got;
 }
 
 }  // namespace zolma

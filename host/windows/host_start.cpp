@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "console/command_arguments.hpp"
 #include "host/windows/console_window_device.hpp"
 #include "host/windows/plain_device.hpp"
 #include "text/cp437.hpp"
@@ -29,12 +30,18 @@ HostStart StartOnHost(const HostOptions& options) {
     host.device = std::make_unique<ConsoleWindowDevice>(input, output, options.drawWhatFits);
     host.flushLines = [] {};
   } else {
-    auto lines = std::make_unique<PlainDevice>(input, output, host.utf8);
-    PlainDevice* plain = lines.get();
-    host.flushLines = [plain] { plain->Flush(); };
-    host.device = std::move(lines);
+    UseLineDevice(host, std::make_unique<PlainDevice>(input, output, host.utf8));
   }
   return host;
+}
+
+// main's arguments came through the ANSI code page: a letter outside it is
+// lost or turned into a look-alike, and its bytes were never CP437.
+std::vector<std::string> HostArguments(int, char*[]) {
+  const wchar_t* line = GetCommandLineW();
+  std::u16string wide;
+  for (; line != nullptr && *line != L'\0'; ++line) wide += static_cast<char16_t>(*line);
+  return ArgumentsOfWindowsCommandLine(wide);
 }
 
 // Through the console's UTF-16 call when standard error is a console, so

@@ -253,6 +253,32 @@ TEST_F(BulletinRunTest, MissingUsageFolderListsEveryDoorWithoutData) {
   EXPECT_EQ(DoorLines(ReadFileBytes("BLT9")), (std::vector<std::string>{DoorLine("  1", "One"), DoorLine("  2", "Two")}));
 }
 
+// The board too stops at a byte 26, so the bulletin keeps the rule; what
+// follows one is the sysop's, and the run says so.
+TEST_F(BulletinRunTest, AnEndMarkInsideTheCatalogueIsWarnedOf) {
+  struct Case {
+    const char* name;
+    std::string catalogue;
+    std::vector<std::string> warnings;
+    std::size_t doors;
+  };
+  const std::string four = TextFile({"One", "Two", "Three", "Four"});
+  std::filesystem::create_directory("PPE");
+  const Case cases[] = {
+      {"inside line 5", four + "Fi\x1a" "ve\r\n" + TextFile({"Six", "Seven"}),
+       {"ZOLMA.CFG ends at a Ctrl-Z in line 5; what follows it is not in the bulletin"}, 5},
+      {"at the end of the file", four + "\x1a", {}, 4},
+      {"none", four, {}, 4},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes("zolma.cfg", c.catalogue);
+    std::vector<std::string> warnings;
+    EXPECT_EQ(BulletinRun(console, "PPE BLT9", &warnings).Run(), 0) << c.name;
+    EXPECT_EQ(warnings, c.warnings) << c.name;
+    EXPECT_EQ(DoorLines(ReadFileBytes("BLT9")).size(), c.doors) << c.name;
+  }
+}
+
 TEST_F(BulletinRunTest, CatalogueOfMoreThanFiveHundredLines) {
   std::vector<std::string> lines;
   for (int door = 1; door <= 1001; ++door) lines.push_back("Door " + std::to_string(door));

@@ -173,6 +173,19 @@ TEST_F(BulletinEndToEnd, SampleBoardWithOutputToAFile) {
   EXPECT_EQ(Lines(ReadFileBytes(BoardFile("BLT9")), "\r\n").size(), 5u + std::size(kSampleNames));
 }
 
+// A quoted usage folder with a blank in its name is one name: its usage
+// files are read, and the bulletin goes where the second argument says.
+TEST_F(BulletinEndToEnd, AQuotedFolderWithABlankIsOneName) {
+  std::filesystem::rename(BoardFile("PPE"), BoardFile("My Board"));
+  Outcome outcome = RunWithOutputToFile(board, {"My Board", "BLT9"});
+  EXPECT_EQ(outcome.status, 0) << outcome.output;
+  EXPECT_EQ(outcome.output.find("warning"), std::string::npos) << outcome.output;
+  const std::vector<std::string> lines = Lines(ReadFileBytes(BoardFile("BLT9")), "\r\n");
+  ASSERT_EQ(lines.size(), 5u + std::size(kSampleNames));
+  EXPECT_EQ(lines[5], "@X0F  1 @X0BEmber Knight: Legends of the Hollow      @X0C     12-21-26@X0D          143");
+  EXPECT_FALSE(std::filesystem::exists(BoardFile("Board\\PPE BLT9")));
+}
+
 TEST_F(BulletinEndToEnd, ExitStatusAndMessageOfEachEnd) {
   struct Case {
     const char* what;

@@ -498,15 +498,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reported = error.message();
   }
   Check(reported == failure);
-  // A usage folder that is not there, or is a file, is told of once the
-  // catalogue has been read.
-  if (!read.empty() && (folder.onDisk == nullptr || folder.isFile)) {
-    Check(warnings.size() == 1);
-    Check(warnings[0] == std::string("usage folder \"") + folder.word + "\" " +
-                             (folder.isFile ? "is not a folder" : "not found") + "; no door has usage data");
-  } else {
-    Check(warnings.empty());
+  // Once the catalogue has been read: a byte 26 inside it with more than end
+  // marks and line ends after it is told of, and so is a usage folder that
+  // is not there or is a file.
+  std::vector<std::string> expectedWarnings;
+  const std::size_t mark = catalogue.find('\x1a');
+  if (!read.empty() && mark != std::string::npos &&
+      catalogue.find_first_not_of("\x1a\r\n", mark + 1) != std::string::npos) {
+    // The lines the run read end at the mark; the mark's own is one more
+    // when it begins a line.
+    const bool beginsALine = mark == 0 || catalogue[mark - 1] == '\r' || catalogue[mark - 1] == '\n';
+    const std::size_t line = TextLines(catalogue).size() + (beginsALine ? 1 : 0);
+    expectedWarnings.push_back("ZOLMA.CFG ends at a Ctrl-Z in line " + std::to_string(line) +
+                               "; what follows it is not in the bulletin");
   }
+  if (!read.empty() && (folder.onDisk == nullptr || folder.isFile)) {
+    expectedWarnings.push_back(std::string("usage folder \"") + folder.word + "\" " +
+                               (folder.isFile ? "is not a folder" : "not found") + "; no door has usage data");
+  }
+  Check(warnings == expectedWarnings);
 
   // Nothing changed but the bulletin, where its name leads; no temporary
   // file is left behind, and a link stays a link.

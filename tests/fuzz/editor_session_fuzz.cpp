@@ -123,6 +123,22 @@ void TypeKeys(SessionDevice& device, std::string_view bytes) {
   }
 }
 
+// Whether the session ends at the notice of a byte 26 inside the catalogue
+// (one with more than end marks and line ends after it), which comes before
+// the backup: its first key goes on, unless it is Ctrl+C or Ctrl+Break, or
+// there is none.
+bool LeftAtEndMarkNotice(const std::string& catalogue, std::string_view keys, bool tail) {
+  const std::size_t mark = catalogue.find('\x1a');
+  if (mark == std::string::npos || catalogue.find_first_not_of("\x1a\r\n", mark + 1) == std::string::npos) {
+    return false;
+  }
+  if (keys.empty()) return !tail;  // the tail begins with Esc
+  if (keys[0] == 3) return true;
+  static const std::vector<Key> named = NamedKeys();
+  return keys[0] == 0 && keys.size() > 1 &&
+         named[static_cast<std::uint8_t>(keys[1]) % named.size()] == Key{Key::kCtrlBreak};
+}
+
 // The catalogue's lines as written by a save: 80 characters each with the
 // commas in their columns, each followed by CR LF, nothing after the last.
 std::vector<std::string> SavedLines(const std::string& bytes) {
@@ -258,11 +274,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(table.doorCount >= 0 && table.doorCount <= table.SlotCount());
   for (int number = 1; number <= table.doorCount; ++number) CheckWidths(table[number]);
 
-  if (!stored.empty() && BackupCanBeMade(backupKind)) {
+  const bool leftAtNotice = !stored.empty() && LeftAtEndMarkNotice(catalogue, keys, quitAndSave);
+  if (!stored.empty() && BackupCanBeMade(backupKind) && !leftAtNotice) {
     // The backup is the catalogue as the session found it, where the name
     // zolma.bak leads.
     Check(zolma::fuzz::ReadWholeFile(backupAt) == catalogue);
-  } else if (!BackupCanBeMade(backupKind)) {
+  } else if (!BackupCanBeMade(backupKind) || leftAtNotice) {
     // What stands there is left as it was.
     Check(zolma::fuzz::IdentityOf(backupAt) == backupBefore);
   }

@@ -80,7 +80,7 @@ std::string ManyLines(int count) {
 struct BadCatalogue {
   std::string_view name;
   std::string bytes;
-  std::string_view keys;  // the sysop's answers to the editor
+  std::string_view keys;  // the sysop's answers to the editor (a key first past a byte 26 inside)
   bool unchanged;         // the editor leaves the file as it was, else it writes 80-column lines
 };
 
@@ -90,8 +90,8 @@ std::vector<BadCatalogue> BadCatalogues() {
       std::string("\0\0\0\0NULS", 8) + "\r\n";
   const std::string megabyteLine(1 << 20, 'A');
   return {
-      {"binary bytes, conversion declined", RandomBytes(4096, 1), "n\n", true},
-      {"binary bytes, converted and saved", RandomBytes(4096, 2), "\nQ\n\n", false},
+      {"binary bytes, conversion declined", RandomBytes(4096, 1), " n\n", true},
+      {"binary bytes, converted and saved", RandomBytes(4096, 2), " \nQ\n\n", false},
       {"NUL bytes in every field", nulLine + nulLine, "Q\n\n", true},
       {"a first line of 1 MB, converted", megabyteLine + "\r\n" + CurrentLine("Second"), "\nQ\n\n", false},
       {"a later line of 1 MB", CurrentLine("First") + megabyteLine + "\r\n", "Q\n\n", false},
@@ -339,7 +339,7 @@ TEST_F(WithoutRights, ReadOnlyBoardFolderAtSaveTimeAsksAgain) {
   session.Send("\r");
   ASSERT_TRUE(session.WaitForText("ZOLMA.CFG was not saved: Path/File access error")) << session.screen().Dump();
   EXPECT_EQ(ReadFileBytes("zolma.cfg"), catalogue);
-  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.bak", "zolma.cfg"}));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{".zolma.lck", "zolma.bak", "zolma.cfg"}));
 
   ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
   session.Send("\r");

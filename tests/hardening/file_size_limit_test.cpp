@@ -60,7 +60,7 @@ TEST(FileSizeLimit, EditorSaveAsksAgainAndKeepsTheCatalogue) {
     ASSERT_TRUE(session.WaitForText("ZOLMA.CFG was not saved: Disk full")) << session.screen().Dump();
     EXPECT_TRUE(session.screen().Contains("Do you wish to save this session (Y/n)"));
     EXPECT_EQ(ReadFileBytes("zolma.cfg"), old);
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.bak", "zolma.cfg"}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{".zolma.lck", "zolma.bak", "zolma.cfg"}));
 
     session.Send("n\r");
     ASSERT_TRUE(session.WaitForExit());

@@ -121,7 +121,8 @@ void KillDuringSaves(int signalNumber, int kills) {
     EXPECT_EQ(ReadFileBytes("zolma.bak"), old);
     bool left = false;
     for (const std::string& name : FolderNames()) {
-      if (name == "zolma.cfg" || name == "zolma.bak") continue;
+      // The killed editor's lock file: its lock ended with it.
+      if (name == "zolma.cfg" || name == "zolma.bak" || name == ".zolma.lck") continue;
       EXPECT_TRUE(IsSaveTemporary(name)) << name;
       EXPECT_EQ(signalNumber, SIGKILL) << name << " left behind";
       ++temporariesLeft;
@@ -131,9 +132,10 @@ void KillDuringSaves(int signalNumber, int kills) {
       // The next start removes what the killed save left.
       auto next = AtSavePrompt(folder.Path());
       ASSERT_TRUE(next);
-      EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.bak", "zolma.cfg"}));
+      EXPECT_EQ(FolderNames(), (std::vector<std::string>{".zolma.lck", "zolma.bak", "zolma.cfg"}));
       next->Send("n\r");
       ASSERT_TRUE(next->WaitForExit());
+      EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.bak", "zolma.cfg"}));
     }
   }
   std::cout << kills << " kills by signal " << signalNumber << ", save of " << std::chrono::duration<double, std::milli>(saveTime).count()
@@ -210,7 +212,7 @@ void KillDuringBackups(int signalNumber, int kills) {
     EXPECT_EQ(ReadFileBytes("zolma.cfg"), catalogue);
     bool left = false;
     for (const std::string& name : FolderNames()) {
-      if (name == "zolma.cfg" || name == "zolma.bak") continue;
+      if (name == "zolma.cfg" || name == "zolma.bak" || name == ".zolma.lck") continue;
       EXPECT_TRUE(name.starts_with(".zolma.bak.") && name.ends_with(".tmp")) << name;
       EXPECT_EQ(signalNumber, SIGKILL) << name << " left behind";
       ++temporariesLeft;
@@ -219,9 +221,10 @@ void KillDuringBackups(int signalNumber, int kills) {
     if (left) {
       PtySession next(options);
       ASSERT_TRUE(next.WaitForText("Q)uit")) << next.screen().Dump();
-      EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.bak", "zolma.cfg"}));
+      EXPECT_EQ(FolderNames(), (std::vector<std::string>{".zolma.lck", "zolma.bak", "zolma.cfg"}));
       next.Send("Q\rn\r");
       ASSERT_TRUE(next.WaitForExit());
+      EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.bak", "zolma.cfg"}));
     }
   }
   std::cout << kills << " kills by signal " << signalNumber << ", copy from "

@@ -39,11 +39,14 @@ std::string Catalogue() {
          testing::CatalogueText(testing::MakeDoor("deleted", "", "1", false, " ", "D"));
 }
 
-// Nothing written but the backup taken at the start.
+// Nothing written but the backup taken at the start, and the lock file,
+// which an editor ended by a signal leaves (its lock ended with it).
 void ExpectFilesAsBefore(const PtySession&) {
   EXPECT_EQ(ReadFileBytes("zolma.cfg"), Catalogue());
   EXPECT_EQ(ReadFileBytes("zolma.bak"), Catalogue());
-  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.bak", "zolma.cfg"}));
+  std::vector<std::string> names = FolderNames();
+  std::erase(names, ".zolma.lck");
+  EXPECT_EQ(names, (std::vector<std::string>{"zolma.bak", "zolma.cfg"}));
 }
 
 // A program on the terminal and a place where it waits for the sysop.

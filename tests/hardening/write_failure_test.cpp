@@ -195,7 +195,7 @@ bool EditorSaveAttempt(int n, std::string_view answerAgain) {
   }
   EXPECT_EQ(outcome.message, "ZOLMA.CFG was not saved: Disk full");
   EXPECT_EQ(outcome.bytesThen, old);
-  EXPECT_EQ(outcome.namesThen, names);
+  EXPECT_EQ(outcome.namesThen, (Names{".zolma.lck", "zolma.bak", "zolma.cfg"}));
   EXPECT_EQ(ReadFileBytes("zolma.cfg"), answerAgain.empty() ? saved : old);
   return false;
 }

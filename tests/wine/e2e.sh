@@ -173,6 +173,26 @@ bulletin_plain() {
   echo "$status" >"$work/plainfailure-$side.status"
 }
 
+# Names from the command line: a quoted usage folder with a blank in it, and
+# one named with a letter outside ASCII, each read whole; their bulletins are
+# those of the sample board, without a warning.
+bulletin_names() {
+  local side=$1 board="$work/$1/names" status
+  shift
+  cp -r "$source_dir/examples/board" "$board"
+  mkdir "$board/My Board"
+  mv "$board/PPE" "$board/My Board/PPE"
+  status=0
+  (cd "$board" && "$@" 'My Board\PPE' BLT9) >"$work/$side.names.out" 2>"$work/$side.names.err" <"$work/empty" ||
+    status=$?
+  echo "$status" >"$work/names-$side.status"
+  mv "$board/My Board/PPE" "$board/Büro"
+  status=0
+  (cd "$board" && "$@" Büro BLT8) >>"$work/$side.names.out" 2>>"$work/$side.names.err" <"$work/empty" ||
+    status=$?
+  echo "$status" >"$work/letters-$side.status"
+}
+
 # Both builds see UTF-8 (tmux shows the glyphs from it).
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
@@ -184,6 +204,8 @@ bulletin_sessions linux "$linux/zolmablt"
 bulletin_sessions windows wine "$windows/zolmablt.exe"
 bulletin_plain linux "$linux/zolmablt"
 bulletin_plain windows wine "$windows/zolmablt.exe"
+bulletin_names linux "$linux/zolmablt"
+bulletin_names windows wine "$windows/zolmablt.exe"
 
 # What must be the same.
 for screen in "$work"/*-linux.*.screen; do
@@ -199,11 +221,11 @@ done
 same_file() {
   if ! cmp -s "$1" "$2"; then fail "$1 and $2 differ"; fi
 }
-for file in editor/zolma.cfg editor/zolma.bak break/zolma.cfg bulletin/BLT9 plain/BLT9; do
+for file in editor/zolma.cfg editor/zolma.bak break/zolma.cfg bulletin/BLT9 plain/BLT9 names/BLT9 names/BLT8; do
   same_file "$work/linux/$file" "$work/windows/$file"
 done
 same_file "$work/linux/break/zolma.cfg" "$source_dir/examples/board/zolma.cfg"
-for status in editor break bulletin failure plain plainfailure; do
+for status in editor break bulletin failure plain plainfailure names letters; do
   same_file "$work/$status-linux.status" "$work/$status-windows.status"
 done
 expect_status() {
@@ -214,6 +236,13 @@ expect_status break 130
 expect_status bulletin 0
 expect_status failure 255
 expect_status plainfailure 255
+expect_status names 0
+expect_status letters 0
+for side in linux windows; do
+  same_file "$work/$side/plain/BLT9" "$work/$side/names/BLT9"
+  same_file "$work/$side/plain/BLT9" "$work/$side/names/BLT8"
+  [ ! -s "$work/$side.names.err" ] || fail "$side: the named folders gave: $(cat "$work/$side.names.err")"
+done
 # Windows ends its lines with CR LF; the words are the same.
 for stream in plain.out plain.err failure.out failure.err; do
   if ! diff -u "$work/linux.$stream" <(tr -d '\r' <"$work/windows.$stream") >"$work/$stream.diff"; then

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace zolma {
 namespace {
 
@@ -131,6 +133,43 @@ TEST_F(ConsoleWindow, ControlEventsAreTheSameKeys) {
   read = device.ReadKey();
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, Key::Ctrl('c'));
+}
+
+// Keys typed while the window is too small for the screen were typed at the
+// notice, not at the program: they are dropped, and the keys after are the
+// program's.
+TEST_F(ConsoleWindow, KeysTypedWhileTheWindowIsTooSmallAreDropped) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(output_, &info));
+  const SMALL_RECT whole = info.srWindow;
+  SMALL_RECT small = whole;
+  small.Right = static_cast<SHORT>(small.Left + 39);
+  small.Bottom = static_cast<SHORT>(small.Top + 9);
+  if (!SetConsoleWindowInfo(output_, TRUE, &small) || !GetConsoleScreenBufferInfo(output_, &info) ||
+      info.srWindow.Right - info.srWindow.Left + 1 != 40) {
+    SetConsoleWindowInfo(output_, TRUE, &whole);
+    GTEST_SKIP() << "this console's window cannot be made smaller";
+  }
+  ConsoleWindowDevice device(input_, output_);
+  Type('Y', L'y');
+  Type(VK_RETURN, L'\r');
+  std::thread enlarge([&] {
+    Sleep(300);
+    Type('N', L'n');
+    bool enlarged = SetConsoleWindowInfo(output_, TRUE, &whole) != 0;
+    INPUT_RECORD resized{};
+    resized.EventType = WINDOW_BUFFER_SIZE_EVENT;
+    resized.Event.WindowBufferSizeEvent.dwSize = info.dwSize;
+    DWORD done = 0;
+    enlarged = WriteConsoleInputW(input_, &resized, 1, &done) && enlarged;
+    if (!enlarged) Type('C', 3, LEFT_CTRL_PRESSED);  // no waiting for ever
+  });
+  Screen screen;
+  screen.At(1, 1) = Cell{'Z', 0x07};
+  EXPECT_NO_THROW(device.Show(screen, CursorView{}));
+  enlarge.join();
+  Type('K', L'k');
+  EXPECT_EQ(device.ReadKey(), Key::Character('k'));
 }
 
 TEST_F(ConsoleWindow, GivesTheConsoleBackAsItWas) {

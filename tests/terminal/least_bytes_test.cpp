@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "host/posix/terminal_device.hpp"
+#include "terminal/frame_renderer.hpp"
 #include "support/vterm_screen.hpp"
 
 namespace zolma {
@@ -193,21 +193,6 @@ TEST(LeastBytes, ATerminalWithoutColourEraseIsNeverErasedIn) {
       EXPECT_NE(cleared.substr(end, 1), erase) << cleared.substr(at, end - at + 1);
     }
   }
-}
-
-TEST(LeastBytes, TerminalsKnownToEraseInColour) {
-  struct Case {
-    const char* term;
-    bool erases;
-  };
-  const Case cases[] = {
-      {"xterm", true},        {"xterm-256color", true}, {"linux", true},  {"rxvt-unicode-256color", true},
-      {"st-256color", true},  {"alacritty", true},      {"foot", true},   {"xterm-kitty", true},
-      {"screen", false},      {"screen-256color", false}, {"tmux-256color", false}, {"vt100", false},
-      {"vt220", false},       {"dumb", false},          {"", false},      {"stx", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(TermErasesInColour(c.term), c.erases) << c.term;
-  EXPECT_FALSE(TermErasesInColour(nullptr));
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "text/cp437.hpp"
-#include "host/posix/terminal_device.hpp"
+#include "terminal/frame_renderer.hpp"
+#include "terminal/prompt_line.hpp"
 #include "support/cp437_chart.hpp"
 #include "support/vterm_screen.hpp"
 

@@ -1,4 +1,4 @@
-#include "console/program_options.hpp"
+#include "host/program_options.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/posix/terminal_device.hpp"
+#include "terminal/frame_renderer.hpp"
 
 namespace zolma {
 namespace {

@@ -1,0 +1,578 @@
+#include "terminal/frame_renderer.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "text/cp437.hpp"
+
+namespace zolma {
+namespace {
+
+constexpr char kSyncBegin[] = "\x1b[?2026h";
+constexpr char kSyncEnd[] = "\x1b[?2026l";
+
+// ANSI colour m of PC colour c: red and blue trade places.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string CursorMove(int count, char final) {
+  std::string move = "\x1b[";
+  if (count != 1) move += std::to_string(count);
+  move += final;
+  return move;
+}
+
+constexpr char kEraseToEnd[] = "\x1b[K";
+constexpr char kEraseBelow[] = "\x1b[J";
+constexpr char kEraseScreen[] = "\x1b[2J";
+// A run of blanks shorter than this is written: erasing it costs as much.
+constexpr int kShortestErasedRun = 4;
+// Erases from the start of a row down are tried at this many rows at most.
+constexpr std::size_t kErasesTried = 3;
+// Rows that moved up are scrolled when there are at least this many.
+constexpr int kShortestScrolledRun = 2;
+
+// The attribute of the most blank cells of rows fromRow to 25, and of those
+// the background.
+std::uint8_t CommonestBlankAttribute(const Screen& screen, int fromRow) {
+  int count[256] = {};
+  for (int row = fromRow; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.At(row, column);
+      if (cell.character == ' ') ++count[cell.attribute];
+    }
+  }
+  int byBackground[8] = {};
+  for (int attribute = 0; attribute < 256; ++attribute) byBackground[(attribute >> 4) & 7] += count[attribute];
+  int background = (kStartAttribute >> 4) & 7;
+  for (int b = 0; b < 8; ++b) {
+    if (byBackground[b] > byBackground[background]) background = b;
+  }
+  int commonest = -1;
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    if (((attribute >> 4) & 7) != background) continue;
+    if (commonest < 0 || count[attribute] > count[commonest]) commonest = attribute;
+  }
+  return static_cast<std::uint8_t>(commonest);
+}
+
+}  // namespace
+
+std::string FrameRenderer::StartBytes() { return "\x1b[?7l"; }
+
+void FrameRenderer::SetArea(int rows, int columns) {
+  rows = std::clamp(rows, 1, kScreenRows);
+  columns = std::clamp(columns, 1, kScreenColumns);
+  if (rows == areaRows_ && columns == areaColumns_) return;
+  areaRows_ = rows;
+  areaColumns_ = columns;
+  Invalidate();
+}
+
+void FrameRenderer::Invalidate() {
+  shown_.reset();
+  pen_ = Pen{};
+  shape_ = -1;
+  visible_ = -1;
+}
+
+std::size_t FrameRenderer::GlyphLength(std::uint8_t character) const {
+  std::string glyph;
+  AppendGlyph(glyph, character, look_.utf8);
+  return glyph.size();
+}
+
+int FrameRenderer::Background(const Cell& cell) const { return look_.colour ? (cell.attribute >> 4) & 7 : 0; }
+
+// A blank shows only its background: its foreground and blink cannot be
+// seen, so a blank need not be sent over one of the same background.
+bool FrameRenderer::LooksSame(const Cell& shown, const Cell& cell) const {
+  return shown == cell ||
+         (shown.character == ' ' && cell.character == ' ' && Background(shown) == Background(cell));
+}
+
+bool FrameRenderer::IsBlankOn(const Cell& cell, int background) const {
+  return cell.character == ' ' && Background(cell) == background;
+}
+
+std::string FrameRenderer::MoveBytes(const Pen& pen, int row, int column) const {
+  if (row == pen.row && column == pen.column) return {};
+  std::string best = "\x1b[";
+  if (row != 1 || column != 1) best += std::to_string(row);
+  if (column != 1) best += ";" + std::to_string(column);
+  best += 'H';
+  if (pen.row > 0) {
+    // Down a few rows by line feeds (the move never reaches past the last
+    // row, so nothing scrolls); a column not known is found from the start.
+    std::string relative;
+    const int down = row - pen.row;
+    if (pen.column <= 0) relative = '\r';
+    if (down > 0) relative += down <= 3 ? std::string(static_cast<std::size_t>(down), '\n') : CursorMove(down, 'B');
+    if (down < 0) relative += CursorMove(-down, 'A');
+    if (pen.column <= 0) {
+      if (column > 1) relative += CursorMove(column - 1, 'C');
+    } else if (column == 1 && pen.column != 1) {
+      relative += '\r';
+    } else if (column > pen.column) {
+      relative += CursorMove(column - pen.column, 'C');
+    } else if (column < pen.column) {
+      std::string back = column == pen.column - 1 ? std::string("\b") : CursorMove(pen.column - column, 'D');
+      std::string fromStart = "\r" + CursorMove(column - 1, 'C');
+      relative += back.size() <= fromStart.size() ? back : fromStart;
+    }
+    if (relative.size() < best.size()) best = relative;
+  }
+  return best;
+}
+
+void FrameRenderer::MoveTo(Drawing& drawing, int row, int column) const {
+  const std::string move = MoveBytes(drawing.pen, row, column);
+  if (move.empty()) return;
+  drawing.bytes += move;
+  drawing.pen.row = row;
+  drawing.pen.column = column;
+  drawing.moved = true;
+}
+
+void FrameRenderer::BeginStretch(Drawing& drawing) const {
+  if (!drawing.moved) return;
+  drawing.moved = false;
+  ++drawing.stretches;
+}
+
+void FrameRenderer::SetAttribute(Drawing& drawing, std::uint8_t attribute) const {
+  const int shown = drawing.pen.attribute;
+  if (shown == attribute) return;
+  const int foreground = attribute & 15;
+  const int background = (attribute >> 4) & 7;
+  const bool blink = (attribute & 0x80) != 0;
+  const bool known = shown >= 0;
+  // At most "0;97;47;5": built in place, since it is made for nearly every
+  // cell of some frames.
+  char codes[16];
+  std::size_t length = 0;
+  auto add = [&](int code) {
+    if (length > 0) codes[length++] = ';';
+    if (code >= 10) codes[length++] = static_cast<char>('0' + code / 10);
+    codes[length++] = static_cast<char>('0' + code % 10);
+  };
+  if (!known) add(0);
+  if (look_.colour) {
+    if (!known || foreground != (shown & 15)) {
+      add(foreground < 8 ? 30 + kAnsiColour[foreground] : 90 + kAnsiColour[foreground - 8]);
+    }
+    if (!known || background != ((shown >> 4) & 7)) add(40 + kAnsiColour[background]);
+  }
+  if (blink && (!known || (shown & 0x80) == 0)) add(5);
+  if (!blink && known && (shown & 0x80) != 0) add(25);
+  if (length > 0) {
+    drawing.bytes += "\x1b[";
+    drawing.bytes.append(codes, length);
+    drawing.bytes += 'm';
+  }
+  drawing.pen.attribute = attribute;
+}
+
+// An erase takes the background set: only that part of the attribute is
+// changed, or with nothing known the attribute given.
+void FrameRenderer::SetBackground(Drawing& drawing, int background, std::uint8_t otherwise) const {
+  if (drawing.pen.attribute < 0) {
+    SetAttribute(drawing, otherwise);
+  } else if (((drawing.pen.attribute >> 4) & 7) != background && look_.colour) {
+    SetAttribute(drawing, static_cast<std::uint8_t>((drawing.pen.attribute & 0x8F) | (background << 4)));
+  }
+}
+
+void FrameRenderer::PutCell(Drawing& drawing, const Cell& cell) const {
+  BeginStretch(drawing);
+  SetAttribute(drawing, cell.attribute);
+  AppendGlyph(drawing.bytes, cell.character, look_.utf8);
+  // At the last column a terminal without autowrap keeps the cursor there,
+  // one that is wider moves on: the place is no longer known.
+  drawing.pen.column = drawing.pen.column >= areaColumns_ ? 0 : drawing.pen.column + 1;
+}
+
+void FrameRenderer::Erase(Drawing& drawing, const char* sequence) const {
+  BeginStretch(drawing);
+  drawing.bytes += sequence;
+}
+
+// EL where the row's erased end is the background beyond the screen (or the
+// terminal is no wider than the drawing), otherwise ECH to the last column:
+// on a wider terminal EL would paint past it.
+std::string FrameRenderer::EraseToEnd(int column, int background) const {
+  if (background == outside_ || areaColumns_ < kScreenColumns) return kEraseToEnd;
+  return CursorMove(kScreenColumns - column + 1, 'X');
+}
+
+// Cells that look right already cost less written again, in the colours
+// set, than a move over them: a short gap on the row is written.
+void FrameRenderer::FillGap(Drawing& drawing, int row, int column, const Screen& want, Row* have) const {
+  const Pen& pen = drawing.pen;
+  if (row != pen.row || column <= pen.column || pen.column <= 0 || pen.attribute < 0) return;
+  std::size_t gapBytes = 0;
+  for (int c = pen.column; c < column; ++c) {
+    const Cell& gap = want.At(row, c);
+    if (gap.attribute != pen.attribute && !IsBlankOn(gap, Background(Cell{' ', static_cast<std::uint8_t>(pen.attribute)}))) {
+      return;
+    }
+    gapBytes += GlyphLength(gap.character);
+  }
+  if (gapBytes > MoveBytes(pen, row, column).size()) return;
+  for (int c = pen.column; c < column; ++c) {
+    const Cell gap{want.At(row, c).character, static_cast<std::uint8_t>(pen.attribute)};
+    PutCell(drawing, gap);
+    if (have != nullptr) (*have)[c - 1] = gap;
+  }
+}
+
+void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have,
+                                     int eraseAt) const {
+  for (int column = 1; column <= areaColumns_; ++column) {
+    const Cell& cell = want.At(row, column);
+    if (column == eraseAt) {
+      MoveTo(drawing, row, column);
+      SetBackground(drawing, Background(cell), cell.attribute);
+      Erase(drawing, EraseToEnd(column, Background(cell)).c_str());
+      // Terminals erase in the colours set, without blink.
+      const Cell erased{' ', static_cast<std::uint8_t>(drawing.pen.attribute & 0x7F)};
+      for (int c = column; c <= areaColumns_; ++c) have[c - 1] = erased;
+    }
+    if (LooksSame(have[column - 1], cell)) continue;
+
+    if (look_.erase && cell.character == ' ') {
+      // A run of blanks of one background: erased (to the end of the row,
+      // or ECH for the run) when that costs less than writing it.
+      const int background = Background(cell);
+      int end = column;
+      int lastChanged = column;
+      while (end <= areaColumns_ && IsBlankOn(want.At(row, end), background) &&
+             (eraseAt <= column || end < eraseAt)) {
+        if (!LooksSame(have[end - 1], want.At(row, end))) lastChanged = end;
+        ++end;
+      }
+      const bool toEnd = end > areaColumns_;
+      const bool penFits = drawing.pen.attribute >= 0 && ((drawing.pen.attribute >> 4) & 7) == background;
+      const std::size_t colourBytes = penFits || !look_.colour ? 0 : 5;
+      const std::size_t writeBytes = colourBytes + static_cast<std::size_t>(lastChanged - column + 1);
+      const std::size_t count = static_cast<std::size_t>(end - column);
+      // After ECH the cursor stays put: the next cell costs a move.
+      const std::string erase = toEnd ? EraseToEnd(column, background) : "\x1b[" + std::to_string(count) + "X";
+      const std::size_t eraseBytes = colourBytes + erase.size() + (toEnd ? 0 : 4);
+      if (eraseBytes < writeBytes) {
+        MoveTo(drawing, row, column);
+        SetBackground(drawing, background, cell.attribute);
+        Erase(drawing, erase.c_str());
+        const Cell erased{' ', static_cast<std::uint8_t>(drawing.pen.attribute & 0x7F)};
+        for (int c = column; c < end; ++c) have[c - 1] = erased;
+        column = end - 1;
+        continue;
+      }
+    }
+
+    FillGap(drawing, row, column, want, &have);
+    MoveTo(drawing, row, column);
+    PutCell(drawing, cell);
+    have[column - 1] = cell;
+  }
+}
+
+void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& have) const {
+  int lastChanged = 0;
+  for (int column = 1; column <= areaColumns_; ++column) {
+    if (!LooksSame(have[column - 1], want.At(row, column))) lastChanged = column;
+  }
+  if (lastChanged == 0) return;
+  int bestAt = 0;
+  if (look_.erase) {
+    // Each start of a run of blanks long enough to pay for an erase, and
+    // followed by a change, is a place to erase the rest of the row from;
+    // the cheapest wins.
+    std::size_t best = std::string::npos;
+    for (int at = 0; at <= lastChanged; at = at == 0 ? 1 : at + 1) {
+      if (at > 0) {
+        const Cell& cell = want.At(row, at);
+        if (cell.character != ' ') continue;
+        const int background = Background(cell);
+        if (at > 1 && IsBlankOn(want.At(row, at - 1), background)) continue;
+        int end = at;
+        while (end <= areaColumns_ && end < at + kShortestErasedRun && IsBlankOn(want.At(row, end), background)) {
+          ++end;
+        }
+        if (end - at < kShortestErasedRun && end <= areaColumns_) continue;
+      }
+      Drawing trial{{}, drawing.pen, drawing.stretches, drawing.moved};
+      Row trialHave = have;
+      DrawRowErasingAt(trial, row, want, trialHave, at);
+      if (trial.bytes.size() < best) {
+        best = trial.bytes.size();
+        bestAt = at;
+      }
+    }
+  }
+  DrawRowErasingAt(drawing, row, want, have, bestAt);
+}
+
+void FrameRenderer::DrawRows(Drawing& drawing, const Screen& want, Rows& have, int fromRow,
+                             std::size_t budget) const {
+  for (int row = fromRow; row <= areaRows_ && drawing.bytes.size() <= budget; ++row) {
+    DrawRow(drawing, row, want, have[row - 1]);
+  }
+}
+
+void FrameRenderer::EraseBelow(Drawing& drawing, int row, std::uint8_t attribute, Rows& have) const {
+  if (row > 1) MoveTo(drawing, row, 1);
+  SetBackground(drawing, (attribute >> 4) & 7, attribute);
+  Erase(drawing, row > 1 ? kEraseBelow : kEraseScreen);
+  const Cell erased{' ', static_cast<std::uint8_t>(drawing.pen.attribute & 0x7F)};
+  for (int r = row; r <= areaRows_; ++r) {
+    for (int column = 1; column <= areaColumns_; ++column) have[r - 1][column - 1] = erased;
+  }
+}
+
+FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Screen& screen,
+                                                  const Rows& have) const {
+  // The rows as they stand, or the same up to a row, erased from its start
+  // to the end of the screen and drawn from there: whichever costs least.
+  struct Before {
+    std::size_t size;
+    Pen pen;
+    int stretches;
+    bool moved;
+  };
+  std::array<Before, kScreenRows> before{};
+  std::array<bool, kScreenRows> changed{};
+  Drawing plain = start;
+  Rows plainHave = have;
+  for (int row = 1; row <= areaRows_; ++row) {
+    before[row - 1] = Before{plain.bytes.size(), plain.pen, plain.stretches, plain.moved};
+    const std::size_t size = plain.bytes.size();
+    DrawRow(plain, row, screen, plainHave[row - 1]);
+    changed[row - 1] = plain.bytes.size() != size || plainHave[row - 1] != have[row - 1];
+  }
+  Drawing best = plain;
+  if (look_.erase && areaRows_ == kScreenRows && areaColumns_ == kScreenColumns) {
+    // An erase from a row pays only where it blanks more cells that need
+    // blanking than it wipes cells that were right: the few rows where the
+    // count from there down is most in its favour are tried.
+    std::array<std::uint8_t, kScreenRows + 1> eraseAttribute{};
+    int blanks[256] = {};
+    for (int from = kScreenRows; from >= 1; --from) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const Cell& cell = screen.At(from, column);
+        if (cell.character == ' ') ++blanks[cell.attribute];
+      }
+      int byBackground[8] = {};
+      for (int attribute = 0; attribute < 256; ++attribute) byBackground[(attribute >> 4) & 7] += blanks[attribute];
+      int background = 0;
+      for (int b = 1; b < 8; ++b) {
+        if (byBackground[b] > byBackground[background]) background = b;
+      }
+      int commonest = background << 4;
+      for (int attribute = 0; attribute < 256; ++attribute) {
+        if (((attribute >> 4) & 7) == background && blanks[attribute] > blanks[commonest]) commonest = attribute;
+      }
+      eraseAttribute[from - 1] = static_cast<std::uint8_t>(commonest);
+    }
+    // Per background, from each row down: blanks that are wanted and not
+    // shown, less twice the other cells already right.
+    std::vector<std::pair<int, int>> tries;  // (gain, row)
+    int gainBelow[8] = {};
+    for (int from = kScreenRows; from >= 1; --from) {
+      int right = 0;
+      int rightBlank[8] = {};
+      int wantedBlank[8] = {};
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const Cell& cell = screen.At(from, column);
+        const bool isRight = LooksSame(have[from - 1][column - 1], cell);
+        right += isRight;
+        if (cell.character == ' ') ++(isRight ? rightBlank : wantedBlank)[Background(cell)];
+      }
+      for (int b = 0; b < 8; ++b) gainBelow[b] += wantedBlank[b] - 2 * (right - rightBlank[b]);
+      const int background = Background(Cell{' ', eraseAttribute[from - 1]});
+      const int gain = gainBelow[background];
+      // Erasing below reaches past the screen on a larger terminal: only in
+      // the background that stands there already.
+      if (changed[from - 1] && gain >= kShortestErasedRun && background == outside_) tries.emplace_back(gain, from);
+    }
+    std::sort(tries.begin(), tries.end(), std::greater<>());
+    if (tries.size() > kErasesTried) tries.resize(kErasesTried);
+    for (const auto& [gain, from] : tries) {
+      const Before& at = before[from - 1];
+      if (at.size >= best.bytes.size()) continue;
+      Drawing trial{plain.bytes.substr(0, at.size), at.pen, at.stretches, at.moved};
+      Rows trialHave = have;
+      EraseBelow(trial, from, eraseAttribute[from - 1], trialHave);
+      DrawRows(trial, screen, trialHave, from, best.bytes.size());
+      if (trial.bytes.size() < best.bytes.size()) best = std::move(trial);
+    }
+  }
+  return best;
+}
+
+// Rows that moved up inside a band of the screen (a list paged on by a
+// scroll): the longest run of changed rows that each look as the row shift
+// rows below them did. The band reaches down to the rows the scroll brings in.
+std::optional<FrameRenderer::ScrollBand> FrameRenderer::FindScroll(const Screen& screen, const Rows& have) const {
+  auto sameRow = [&](int row, int heldRow) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (!LooksSame(have[heldRow - 1][column - 1], screen.At(row, column))) return false;
+    }
+    return true;
+  };
+  std::array<bool, kScreenRows + 1> unchanged{};
+  for (int row = 1; row <= kScreenRows; ++row) unchanged[row] = sameRow(row, row);
+  int longest = 1;
+  ScrollBand band;
+  for (int by = 1; by < kScreenRows; ++by) {
+    int run = 0;
+    for (int row = 1; row + by <= kScreenRows; ++row) {
+      run = !unchanged[row] && sameRow(row, row + by) ? run + 1 : 0;
+      if (run > longest) {
+        longest = run;
+        band = ScrollBand{row - run + 1, row + by, by};
+      }
+    }
+  }
+  if (longest < kShortestScrolledRun) return std::nullopt;
+  return band;
+}
+
+void FrameRenderer::Scroll(Drawing& drawing, const ScrollBand& band, const Screen& screen, Rows& have) const {
+  const auto [top, bottom, shift] = band;
+  // The rows scrolled in are as wide as the terminal: they come in the
+  // background that stands beyond the screen.
+  if (outside_ >= 0) SetBackground(drawing, outside_, static_cast<std::uint8_t>(outside_ << 4 | 7));
+  BeginStretch(drawing);
+  // The margins set, the band scrolled up, the margins reset; setting them
+  // puts the cursor home.
+  drawing.bytes += "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+  drawing.bytes += CursorMove(shift, 'S');
+  drawing.bytes += "\x1b[r";
+  drawing.pen.row = 1;
+  drawing.pen.column = 1;
+  drawing.moved = true;
+  for (int row = top; row <= bottom - shift; ++row) have[row - 1] = have[row - 1 + shift];
+  // The rows scrolled in are blank in the background set, or, on a terminal
+  // that erases in its own colours, not known.
+  for (int row = bottom - shift + 1; row <= bottom; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      Cell cell{' ', static_cast<std::uint8_t>(drawing.pen.attribute & 0x7F)};
+      if (!look_.erase || drawing.pen.attribute < 0) {
+        cell = screen.At(row, column);
+        cell.character = cell.character == ' ' ? 'x' : ' ';
+      }
+      have[row - 1][column - 1] = cell;
+    }
+  }
+}
+
+std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor) {
+  const bool cursorSeenSame = shownCursor_ == cursor || (shownCursor_.shape == CursorShape::kHidden &&
+                                                          cursor.shape == CursorShape::kHidden);
+  if (shown_ && *shown_ == screen && cursorSeenSame) {
+    shownCursor_ = cursor;  // a hidden cursor moved: nothing to see, but the place counts at the end
+    return {};
+  }
+  const bool full = !shown_;
+  Drawing drawing{{}, pen_, 0, true};
+  // A cursor beyond what the terminal shows cannot be shown.
+  const bool cursorShown = cursor.shape != CursorShape::kHidden && cursor.row <= areaRows_ &&
+                           cursor.column <= areaColumns_;
+  if (!cursorShown && visible_ != 0) {
+    drawing.bytes += "\x1b[?25l";
+    visible_ = 0;
+  }
+
+  // What the terminal holds: the last frame, or with its contents unknown
+  // cells that match nothing. Cells beyond a terminal smaller than the
+  // screen count as shown: they cannot be.
+  const bool whole = areaRows_ == kScreenRows && areaColumns_ == kScreenColumns;
+  Rows have;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      Cell cell = full ? screen.At(row, column) : shown_->At(row, column);
+      if (row > areaRows_ || column > areaColumns_) {
+        cell = screen.At(row, column);
+      } else if (full) {
+        cell.character = cell.character == ' ' ? 'x' : ' ';
+      }
+      have[row - 1][column - 1] = cell;
+    }
+  }
+
+  if (full && !look_.erase) {
+    // The terminal may be larger than the screen and hold anything: it is
+    // cleared in its own colours, and every cell is drawn.
+    outside_ = -1;
+    drawing.bytes += "\x1b[0m";
+    Erase(drawing, kEraseScreen);
+    drawing.pen.attribute = -1;
+    DrawRows(drawing, screen, have, 1, std::string::npos);
+  } else if (full) {
+    // From a cleared terminal: erased in the colours of the commonest blank,
+    // which then stand beyond the screen on a larger terminal.
+    EraseBelow(drawing, 1, CommonestBlankAttribute(screen, 1), have);
+    outside_ = Background(Cell{' ', static_cast<std::uint8_t>(drawing.pen.attribute)});
+    DrawRows(drawing, screen, have, 1, std::string::npos);
+  } else {
+    // The changes drawn over what the terminal holds, or over the same after
+    // a scroll of the rows that moved up: whichever costs least.
+    Drawing best = DrawChanges(drawing, screen, have);
+    // Scrolling a band (margins and SU) is left to the terminals known to
+    // erase in colour too: the others may be older than the sequences.
+    const std::optional<ScrollBand> band =
+        whole && look_.erase ? FindScroll(screen, have) : std::nullopt;
+    if (band) {
+      Drawing scrolled = drawing;
+      Rows moved = have;
+      Scroll(scrolled, *band, screen, moved);
+      Drawing trial = DrawChanges(scrolled, screen, moved);
+      if (trial.bytes.size() < best.bytes.size()) best = std::move(trial);
+    }
+    drawing = std::move(best);
+  }
+
+  if (cursorShown) {
+    FillGap(drawing, cursor.row, cursor.column, screen, nullptr);
+    MoveTo(drawing, cursor.row, cursor.column);
+    // A blinking underline in overwrite mode and a blinking block in insert
+    // mode, as the PC cursor looked.
+    const int shape = cursor.shape == CursorShape::kUnderline ? 3 : 1;
+    if (shape_ != shape) {
+      drawing.bytes += "\x1b[" + std::to_string(shape) + " q";
+      shape_ = shape;
+    }
+    if (visible_ != 1) {
+      drawing.bytes += "\x1b[?25h";
+      visible_ = 1;
+    }
+  }
+  pen_ = drawing.pen;
+  shown_ = screen;
+  shownCursor_ = cursor;
+  if (drawing.bytes.empty()) return {};  // only blanks changed their unseen colours
+  if (drawing.stretches > 1) return kSyncBegin + drawing.bytes + kSyncEnd;
+  return std::move(drawing.bytes);
+}
+
+std::string FrameRenderer::Notice(const std::string& text) {
+  Invalidate();
+  std::string out = kSyncBegin;
+  out += "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
+  out += text;
+  out += kSyncEnd;
+  return out;
+}
+
+std::string FrameRenderer::RestoreBytes() const {
+  // CAN ends an escape sequence that a signal may have cut off mid-frame.
+  std::string out = "\x18";
+  out += kSyncEnd;
+  out += "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h";
+  return out;
+}
+
+}  // namespace zolma
