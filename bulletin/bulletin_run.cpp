@@ -40,7 +40,7 @@ constexpr BannerLine kBanner[] = {
 
 }  // namespace
 
-void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue) {
+void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue, bool* endMark) {
   InputFile file(kCatalogueName, kLoadDoorNames);
   if (catalogue != nullptr) *catalogue = file.Identity();
   table.rows.clear();
@@ -50,6 +50,7 @@ void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue) {
     row.doorName = line.substr(0, std::min<std::size_t>(line.size(), kDescriptionWidth));
     table.rows.push_back(std::move(row));
   }
+  if (endMark != nullptr) *endMark = file.EndedAtMark();
 }
 
 BulletinRun::BulletinRun(TextConsole& console, BulletinCommand command, std::vector<std::string>* warnings)
@@ -79,11 +80,13 @@ int BulletinRun::Run() {
   RemoveLeftoverTemporaries(bulletinPath_);
   target_ = ReplaceTargetIdentity(bulletinPath_);
   FileIdentity catalogue;
-  LoadDoorNames(table_, &catalogue);
+  bool endMark = false;
+  LoadDoorNames(table_, &catalogue, &endMark);
   NoteRead(catalogue, 0);
-  if (warnings_ != nullptr) {
+  if (warnings_ != nullptr && endMark) {
     // The board stops at a byte 26 as the bulletin does; what follows one is
-    // the sysop's, and a nightly run must not hide it without a word.
+    // the sysop's, and a nightly run must not hide it without a word. Only a
+    // catalogue that has one is read again for what follows it.
     const std::optional<FileContents> contents = ReadWholeFile(kCatalogueName);
     if (const auto mark = contents ? FindEndMarkInside(contents->bytes) : std::nullopt) {
       warnings_->push_back("ZOLMA.CFG ends at a Ctrl-Z in line " + std::to_string(mark->line) +

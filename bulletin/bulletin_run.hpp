@@ -18,7 +18,8 @@ namespace zolma {
 // Row n takes the first 41 characters of line n of "zolma.cfg" in the
 // current folder; every line is a door, an empty one too. catalogue, when
 // given, learns which file was read.
-void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue = nullptr);
+// endMark, when given, learns whether a byte 26 ended the reading.
+void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue = nullptr, bool* endMark = nullptr);
 
 class BulletinRun {
  public:

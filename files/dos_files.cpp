@@ -41,6 +41,7 @@ int InputFile::Next() {
   auto byte = static_cast<unsigned char>(buffer_[position_++]);
   if (byte == 26) {
     ended_ = true;
+    atEndMark_ = true;
     return -1;
   }
   return byte;
@@ -60,6 +61,7 @@ std::string_view InputFile::NextBytes() {
   const std::size_t end = bytes.find('\x1a');
   if (end != std::string_view::npos) {
     ended_ = true;
+    atEndMark_ = true;
     bytes = bytes.substr(0, end);
   }
   return bytes;
@@ -86,6 +88,7 @@ bool InputFile::NextLine(std::string& line) {
     ++position_;
     if (*stop == 26) {
       ended_ = true;
+      atEndMark_ = true;
       return true;
     }
     if (*stop == '\r') {

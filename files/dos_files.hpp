@@ -174,6 +174,8 @@ class InputFile {
   bool NextLine(std::string& line);
   // The name its failures report.
   const std::string& name() const { return name_; }
+  // Whether a byte 26 ended the reading (the bytes after it, if any, unread).
+  bool EndedAtMark() const { return atEndMark_; }
 
  private:
   InputFile(int descriptor, std::string_view place, std::string_view name, FileIdentity identity)
@@ -187,6 +189,7 @@ class InputFile {
   std::string buffer_;
   std::size_t position_ = 0;
   bool ended_ = false;
+  bool atEndMark_ = false;
 };
 
 // Every line of a text file.
