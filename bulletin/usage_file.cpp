@@ -66,6 +66,40 @@ bool UsageItemScanner::Feed(unsigned char byte) {
   return state_ == State::kDone;
 }
 
+bool UsageItemScanner::Feed(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (state_ == State::kPlain) {
+      std::size_t end = i;
+      while (end < bytes.size() && bytes[end] != ',' && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != ' ') {
+        ++end;
+      }
+      if (end > i) {
+        Keep(heldBlanks_, ' ');
+        heldBlanks_ = 0;
+        KeepRun(bytes.substr(i, end - i));
+        if (state_ == State::kDone) return true;
+        i = end;
+        continue;
+      }
+    } else if (state_ == State::kQuoted) {
+      const std::size_t end = std::min(bytes.find(kQuote, i), bytes.size());
+      KeepRun(bytes.substr(i, end - i));
+      if (state_ == State::kDone) return true;
+      i = end;
+      if (i == bytes.size()) return false;
+    }
+    if (Feed(static_cast<unsigned char>(bytes[i++]))) return true;
+  }
+  return state_ == State::kDone;
+}
+
+void UsageItemScanner::KeepRun(std::string_view run) {
+  if (run.empty() || state_ == State::kDone) return;
+  item_.append(run.substr(0, kUsageItemLimit - item_.size()));
+  if (item_.size() >= kUsageItemLimit) state_ = State::kDone;
+}
+
 void UsageItemScanner::Keep(std::size_t count, char c) {
   if (count == 0 || state_ == State::kDone) return;
   if (count == 1 && item_.size() + 1 < kUsageItemLimit) {
@@ -125,8 +159,8 @@ int UsageFileDoor(std::string_view entryName, unsigned& smallLetters) {
 }
 
 bool ListingPaysOff(std::uint64_t failedOpens, int doorsDone, int doorCount, std::uint64_t folderEntries) {
-  // Measured on Linux: a failed open costs about what listing three entries does.
-  constexpr double kEntriesPerFailedOpen = 3;
+  // Measured on Linux (ext4): a failed open costs about what listing four entries does.
+  constexpr double kEntriesPerFailedOpen = 4;
   constexpr double kShareFirstPaid = 1.0 / 8;
   if (doorsDone <= 0 || doorsDone >= doorCount) return false;
   const double listing = static_cast<double>(folderEntries) / kEntriesPerFailedOpen;
@@ -152,9 +186,10 @@ std::unique_ptr<InputFile> UsageFileFinder::Open(int doorNumber, std::string_vie
   // case and there are few (on other hosts, the one).
   const std::size_t letters = LetterCount(baseName);
   failedOpens_ += HostNamesHaveCase() && letters <= InputFile::kMostLettersTried ? std::uint64_t{1} << letters : 1;
-  // An entry of a Linux folder takes some 16 to 32 bytes of its size; a host
-  // that gives no size is thought to hold a file for every door.
-  constexpr std::uint64_t kBytesPerEntry = 20;
+  // An entry of a Linux folder takes some 28 to 36 bytes of its size on ext4
+  // (short names; its index blocks included); a host that gives no size is
+  // thought to hold a file for every door.
+  constexpr std::uint64_t kBytesPerEntry = 28;
   const std::uint64_t bytes = folder_.ByteSize();
   const std::uint64_t entries = bytes > 0 ? bytes / kBytesPerEntry : static_cast<std::uint64_t>(doorCount_);
   if (listing_ == Listing::kAfterTheFirstMiss || ListingPaysOff(failedOpens_, doorNumber, doorCount_, entries)) {
@@ -185,9 +220,7 @@ std::string ReadStatsItem(std::string_view fileName) {
 std::string ReadStatsItem(InputFile& file) {
   UsageItemScanner scanner;
   for (std::string_view bytes = file.NextBytes(); !bytes.empty(); bytes = file.NextBytes()) {
-    for (const char byte : bytes) {
-      if (scanner.Feed(static_cast<unsigned char>(byte))) return scanner.item();
-    }
+    if (scanner.Feed(bytes)) return scanner.item();
   }
   if (!scanner.End()) throw RunFailure(std::string(kInputPastEnd), kReadStatsItem, {file.name()});
   return scanner.item();

@@ -29,6 +29,9 @@ class UsageItemScanner {
   // Takes the next byte of the file; true once the item is complete, when the
   // rest of the file no longer matters.
   bool Feed(unsigned char byte);
+  // The same for the next bytes of the file, a run of the item's characters
+  // taken at once: true once the item is complete (the rest does not matter).
+  bool Feed(std::string_view bytes);
   // The end of the file: whether an item was found, false when nothing but
   // blanks came before it.
   bool End() const { return state_ != State::kLeading || sawOther_; }
@@ -38,6 +41,8 @@ class UsageItemScanner {
   enum class State { kLeading, kQuoted, kPlain, kDone };
   // Adds count characters c, as many as the limit leaves room for.
   void Keep(std::size_t count, char c);
+  // Adds the characters, as many as the limit leaves room for.
+  void KeepRun(std::string_view run);
   State state_ = State::kLeading;
   bool sawOther_ = false;
   // Blanks of a plain item are kept back until something follows them, so

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/dos_files.hpp"
 #include "files/run_failure.hpp"
@@ -83,6 +84,41 @@ TEST(ReadStatsItem, FollowsTheItemRule) {
   TempFolder folder;
   for (const Case& c : cases) {
     EXPECT_EQ(ItemOfFile(c.bytes), c.item) << c.what;
+  }
+}
+
+// Bytes fed in runs, cut anywhere, give the item that bytes fed one at a
+// time give: blanks held across a cut, a quote on either side of one, the
+// limit reached inside a run.
+TEST(UsageItemScanner, RunsCutAnywhereGiveTheItemOfSingleBytes) {
+  const std::string limit(kUsageItemLimit - 3, 'x');
+  const std::string inputs[] = {
+      "12-21-26 42\r\n",     "  \t 12-21-26 42  ,x",  "\"a, b\r\nc\" d",    "a   b   \n",
+      "   ",                   "",                     "\"unended",           "x,y",
+      " \t\"\"rest",          "a\rb",                 "tail blanks      ",  "\x1a\x01\xff z ,",
+      limit + "  abcdef",     "\"" + limit + "abcdef\"", limit + "ab",     limit + "     ",
+  };
+  for (const std::string& input : inputs) {
+    UsageItemScanner single;
+    bool singleDone = false;
+    for (char c : input) {
+      if (single.Feed(static_cast<unsigned char>(c))) {
+        singleDone = true;
+        break;
+      }
+    }
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = 0; cut <= input.size(); ++cut) {
+      if (input.size() < 64 || cut < 8 || cut + 12 > input.size()) cuts.push_back(cut);
+    }
+    for (std::size_t cut : cuts) {
+      UsageItemScanner runs;
+      const bool done = runs.Feed(std::string_view(input).substr(0, cut)) ||
+                        runs.Feed(std::string_view(input).substr(cut));
+      ASSERT_EQ(done, singleDone) << input.substr(0, 40) << " cut at " << cut;
+      ASSERT_EQ(runs.item(), single.item()) << input.substr(0, 40) << " cut at " << cut;
+      ASSERT_EQ(runs.End(), single.End()) << input.substr(0, 40) << " cut at " << cut;
+    }
   }
 }
 
