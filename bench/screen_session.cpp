@@ -761,7 +761,7 @@ int main(int argc, char** argv) {
 
   Stream ours("ours"), curses("ncurses"), cursesAsShown("ncurses as shown"), bound("bound"),
       boundErasing("bound with erasing");
-  FrameRenderer renderer(TerminalLook{true, true, true});
+  FrameRenderer renderer(TerminalLook{Charset::kUtf8, true, true});
   BoundEncoder plainEncoder(false), erasingEncoder(true);
   CursesReplay replay(true);
   std::array<int, kPhaseCount> frames{};

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::string_view kHelpText =
     "Usage: zolmablt USAGE-FOLDER BULLETIN\n"
+    "       zolmablt --show BULLETIN [--plain]\n"
     "       zolmablt -h | --help | -V | --version\n"
     "\n"
     "Writes a board's door bulletin: every door of the catalogue \"zolma.cfg\"\n"
@@ -25,8 +26,19 @@ constexpr std::string_view kHelpText =
     "On a terminal it shows its working screen; otherwise it prints plain lines\n"
     "for a log. A failure is reported with the file it concerns, on standard\n"
     "error when the output is not a terminal, and ends with exit status 255.\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
+    "\n"
+    "  --show BULLETIN  print a bulletin as callers see it: @X codes as colours,\n"
+    "                   @CLS@ as a cleared screen, the PC characters in the\n"
+    "                   terminal's character set; to a pipe or file the same in\n"
+    "                   UTF-8 (for less -R); each line cut at 80 columns or the\n"
+    "                   terminal's width. It writes nothing but standard output.\n"
+    "  --plain          with --show: only the text, no colours (so also NO_COLOR)\n"
+    "  -h, --help       show this help and exit\n"
+    "  -V, --version    show the version and exit\n"
+    "\n"
+    "Examples:\n"
+    "  zolmablt PPE BLT9                     the bulletin BLT9 from PPE/*.lst\n"
+    "  zolmablt --show BLT9 | less -R        look at it as a caller would\n"
     "\n"
     "See zolmablt(1); the catalogue editor is zolmaed3(1).\n";
 
@@ -72,6 +84,30 @@ std::variant<CommandLine, CommandLineFault> SplitCommandLine(const BulletinComma
   line.bulletinPath = TrimLeft(commandText.substr(blank + 1));
   if (line.bulletinPath.empty()) return CommandLineFault::kEmptyName;
   return line;
+}
+
+std::optional<std::variant<ShowCommand, OptionsAnswer>> ParseShowArguments(const std::vector<std::string_view>& arguments) {
+  if (arguments.empty() || (arguments[0] != "--show" && arguments[0] != "--plain")) return std::nullopt;
+  auto refused = [](const std::string& why) {
+    return OptionsAnswer{"", "zolmablt: " + why + " (see zolmablt --help)\n", kUsageExitStatus};
+  };
+  ShowCommand command;
+  bool named = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--plain") {
+      command.plain = true;
+    } else if (argument == "--show") {
+      if (named) return refused("option '--show' given twice");
+      if (i + 1 >= arguments.size()) return refused("option '--show' needs a BULLETIN");
+      command.bulletin = std::string(arguments[++i]);
+      named = true;
+    } else {
+      return refused("'" + std::string(argument) + "' does not go with --show");
+    }
+  }
+  if (!named) return refused("option '--plain' goes with --show BULLETIN");
+  return command;
 }
 
 }  // namespace zolma

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,5 +50,16 @@ struct CommandLine {
 enum class CommandLineFault { kNoBlank, kEmptyName };
 
 std::variant<CommandLine, CommandLineFault> SplitCommandLine(const BulletinCommand& command);
+
+// zolmablt --show BULLETIN [--plain]: a bulletin shown as callers see it.
+struct ShowCommand {
+  std::string bulletin;
+  bool plain = false;  // only the text, no colours
+  bool operator==(const ShowCommand&) const = default;
+};
+
+// A show command when the first argument is --show or --plain (no value:
+// the arguments are the generator's, as ever), or its refusal, status 2.
+std::optional<std::variant<ShowCommand, OptionsAnswer>> ParseShowArguments(const std::vector<std::string_view>& arguments);
 
 }  // namespace zolma

@@ -78,11 +78,11 @@ void LoadDoorTable(DoorTable& table) {
   table.doorCount = count;
 }
 
-void SaveDoorTable(const DoorTable& table) {
+void SaveDoorTable(const DoorTable& table, DeletedDoors deleted) {
   std::vector<std::string> lines;
   for (int number = 1; number <= table.doorCount; ++number) {
     const DoorEntry& door = table[number];
-    if (!IsDeleted(door)) lines.push_back(CatalogueLine(door, door.ppePath));
+    if (deleted == DeletedDoors::kKept || !IsDeleted(door)) lines.push_back(CatalogueLine(door, door.ppePath));
   }
   ReplaceFile(kCatalogueName, TextFileBytes(lines), kSaveTable);
 }

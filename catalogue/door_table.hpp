@@ -62,8 +62,14 @@ DoorEntry DoorFromLine(std::string_view line);
 // door (the table grows for a longer file); the slots after them are emptied.
 void LoadDoorTable(DoorTable& table);
 
-// Writes "zolma.cfg" of the current folder anew, without the deleted doors,
-// through ReplaceFile: a failure leaves the old file whole.
-void SaveDoorTable(const DoorTable& table);
+// Whether a save writes the doors marked deleted: the editor's session
+// leaves them out (that is how a door is deleted); a catalogue made from a
+// list of doors keeps every one, each at its number.
+enum class DeletedDoors { kLeftOut, kKept };
+
+// Writes "zolma.cfg" of the current folder anew, without the deleted doors
+// unless they are kept, through ReplaceFile: a failure leaves the old file
+// whole.
+void SaveDoorTable(const DoorTable& table, DeletedDoors deleted = DeletedDoors::kLeftOut);
 
 }  // namespace zolma

@@ -29,6 +29,8 @@ std::string AsCurrentLine(std::string_view line) {
 
 }  // namespace
 
+DoorEntry DoorFromOlderLine(std::string_view line) { return DoorFromLine(AsCurrentLine(line)); }
+
 int BackupCatalogue() {
   int code = 0;
   return CopyFile(kCatalogueName, kBackupName, code);
@@ -48,7 +50,7 @@ void ConvertOlderLayout(DoorTable& table) {
   std::vector<std::string> converted;
   for (int number = 1; number <= count; ++number) {
     DoorEntry& door = table[number];
-    door = DoorFromLine(AsCurrentLine(lines[static_cast<std::size_t>(number - 1)]));
+    door = DoorFromOlderLine(lines[static_cast<std::size_t>(number - 1)]);
     if (!IsDeleted(door)) converted.push_back(CatalogueLine(door, std::string(kPathWidth, ' ')));
   }
   table.doorCount = count;

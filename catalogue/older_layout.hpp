@@ -13,6 +13,10 @@ int BackupCatalogue();
 // file has no first line (nothing to measure: an empty table saved earlier).
 bool IsCurrentLayout();
 
+// A door read from a line of the older layout, as the conversion reads it:
+// no PPE path, the other fields by the current reader's rules.
+DoorEntry DoorFromOlderLine(std::string_view line);
+
 // Rewrites "zolma.cfg" in the current layout, using the table as its working
 // storage. Replaces the file as the save does.
 void ConvertOlderLayout(DoorTable& table);

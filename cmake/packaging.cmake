@@ -1,6 +1,7 @@
 # Installing and packaging. The programs themselves are installed where they
-# are defined; this adds their manual pages, the sysop's README and the sample
-# board, and a Debian package made by CPack (scripts/package).
+# are defined; this adds their manual pages, their bash completion, the
+# sysop's README and the sample board, and a Debian package made by CPack
+# (scripts/package).
 include(GNUInstallDirs)
 
 # --version of both programs answers with the project's version.
@@ -25,6 +26,11 @@ foreach(page zolmaed3.1 zolmablt.1)
 endforeach()
 add_custom_target(zolma_man_pages ALL DEPENDS ${zolma_man_pages})
 install(FILES ${zolma_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Bash completion of both programs' options, board folders and files, where
+# bash-completion loads a command's completion when it is first completed.
+install(FILES packaging/bash-completion/zolmaed3 packaging/bash-completion/zolmablt
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 
 set(zolma_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/zolma)
 install(FILES README.md DESTINATION ${zolma_doc_dir})

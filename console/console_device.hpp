@@ -57,6 +57,11 @@ class ConsoleDevice {
   // Whether a key is waiting, without waiting.
   virtual bool KeyWaiting() = 0;
 
+  // Whether Ctrl+C or Ctrl+Break was typed at a screen the program works on
+  // without asking anything, looked for without waiting. A device with no
+  // keyboard of its own (plain lines) never has one.
+  virtual bool BreakTyped() { return false; }
+
   // Drops every key typed so far.
   virtual void DropTypedKeys() = 0;
 

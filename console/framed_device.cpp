@@ -21,6 +21,8 @@ std::optional<Key> FramedDevice::ReadKey() {
 
 bool FramedDevice::KeyWaiting() { return keys_.KeyWaiting(); }
 
+bool FramedDevice::BreakTyped() { return keys_.TakeBreak(); }
+
 void FramedDevice::DropTypedKeys() {
   DropTypedInput();
   keys_.Drop();

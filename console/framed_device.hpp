@@ -16,6 +16,7 @@ class FramedDevice : public ConsoleDevice, protected KeyInput {
   bool ShowProgress(const Screen& screen, const CursorView& cursor) override;
   std::optional<Key> ReadKey() override;
   bool KeyWaiting() override;
+  bool BreakTyped() override;
   void DropTypedKeys() override;
 
  protected:

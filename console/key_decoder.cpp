@@ -1,6 +1,7 @@
 #include "console/key_decoder.hpp"
 
 #include "text/cp437.hpp"
+#include "text/latin1.hpp"
 
 namespace zolma {
 namespace {
@@ -85,6 +86,8 @@ bool IsLetter(std::uint8_t byte) {
   return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
 
+constexpr std::uint8_t kMetaBit = 0x80;
+
 }  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes) {
@@ -107,12 +110,29 @@ void KeyDecoder::Expire() {
       if (parameters_.empty()) Emit(Key::Alt('O'));
       break;
     case State::kUtf8:
-      EmitBeep();
+      EndBrokenCharacter();
       break;
     default:
       break;
   }
   state_ = State::kGround;
+}
+
+void KeyDecoder::EndBrokenCharacter() {
+  if (!continuationsTaken_) {
+    EmitEightBitByte(leadByte_);
+  } else {
+    EmitBeep();
+  }
+}
+
+void KeyDecoder::EmitEightBitByte(std::uint8_t byte) {
+  const std::uint8_t low = byte & static_cast<std::uint8_t>(~kMetaBit);
+  if (byte >= 0xC0 && IsLetter(low)) {
+    Emit(Key::Alt(static_cast<char>(low)));
+  } else {
+    EmitBeep();
+  }
 }
 
 void KeyDecoder::Clear() {
@@ -151,11 +171,12 @@ void KeyDecoder::Take(std::uint8_t byte) {
       return;
     case State::kUtf8:
       if ((byte & 0xC0) != 0x80) {
-        EmitBeep();
+        EndBrokenCharacter();
         state_ = State::kGround;
         TakeGround(byte);
         return;
       }
+      continuationsTaken_ = true;
       codePoint_ = (codePoint_ << 6) | (byte & 0x3F);
       if (--continuationsLeft_ > 0) return;
       state_ = State::kGround;
@@ -186,25 +207,41 @@ void KeyDecoder::TakeGround(std::uint8_t byte) {
     if (!afterCr) Emit(kEnterKey);
   } else if (byte == 127) {
     Emit(kBackspaceKey);
-  } else if (byte < 128 || !options_.utf8) {
+  } else if (byte < 128 || (!options_.utf8 && !options_.latin1)) {
     Emit(Key::Character(byte));
-  } else if (byte >= 0xC2 && byte <= 0xDF) {
+  } else if (!options_.utf8) {
+    if (const std::optional<std::uint8_t> pc = Cp437ForLatin1(byte)) {
+      Emit(Key::Character(*pc));
+    } else {
+      EmitBeep();
+    }
+  } else if (byte >= 0xC2 && byte <= 0xF4) {
+    StartCharacter(byte);
+  } else {
+    // A stray continuation byte, or one that never begins UTF-8 (0xC0, 0xC1,
+    // from 0xF5 on): an eighth bit set by Alt, or a beep.
+    EmitEightBitByte(byte);
+  }
+}
+
+void KeyDecoder::StartCharacter(std::uint8_t byte) {
+  leadByte_ = byte;
+  continuationsTaken_ = false;
+  if (byte <= 0xDF) {
     state_ = State::kUtf8;
     codePoint_ = byte & 0x1F;
     continuationsLeft_ = 1;
     smallest_ = 0x80;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
+  } else if (byte <= 0xEF) {
     state_ = State::kUtf8;
     codePoint_ = byte & 0x0F;
     continuationsLeft_ = 2;
     smallest_ = 0x800;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
+  } else {
     state_ = State::kUtf8;
     codePoint_ = byte & 0x07;
     continuationsLeft_ = 3;
     smallest_ = 0x10000;
-  } else {
-    EmitBeep();  // a stray continuation byte or one that never begins UTF-8
   }
 }
 

@@ -6,6 +6,11 @@
 #include "console/console_device.hpp"
 
 namespace zolma {
+namespace {
+
+bool IsBreakKey(Key key) { return key == Key::Ctrl('c') || key == Key{Key::kCtrlBreak}; }
+
+}  // namespace
 
 KeyQueue::KeyQueue(KeyInput& input, KeyDecoder::Options decoding, std::function<void()> beep)
     : input_(input), decoder_(decoding), beep_(std::move(beep)) {}
@@ -17,6 +22,21 @@ void KeyQueue::Feed(std::string_view bytes) {
   decoder_.Feed(bytes);
   lastByte_ = input_.Now();
   DrainDecoder();
+}
+
+void KeyQueue::FeedTypedAhead(std::string_view bytes) {
+  std::string keys(bytes);
+  for (char& c : keys) {
+    if (c == '\n') c = '\r';
+  }
+  Feed(keys);
+}
+
+bool KeyQueue::TakeBreak() {
+  if (!ended_) Take(input_.WaitForInput(std::chrono::microseconds(0)));
+  const bool broken = std::any_of(keys_.begin(), keys_.end(), IsBreakKey);
+  if (broken) keys_.clear();
+  return broken;
 }
 
 void KeyQueue::TakeEvent(const KeyEvent& event) {
@@ -89,8 +109,8 @@ bool KeyQueue::WaitWhileTooSmall(const std::function<bool()>& tooSmall) {
   while (tooSmall()) {
     waited = true;
     Wait(kNoTimeLimit);
-    const bool broken = std::any_of(keys_.begin() + static_cast<std::ptrdiff_t>(keysBefore), keys_.end(),
-                                    [](Key key) { return key == Key::Ctrl('c') || key == Key{Key::kCtrlBreak}; });
+    const bool broken =
+        std::any_of(keys_.begin() + static_cast<std::ptrdiff_t>(keysBefore), keys_.end(), IsBreakKey);
     if (broken || ended_) throw BreakRequested{};
   }
   if (waited) {

@@ -20,8 +20,10 @@
 namespace zolma {
 
 // Held bytes (an ESC alone, a part of a sequence or of a UTF-8 character)
-// with nothing behind them for this long stand as they are.
-inline constexpr std::chrono::milliseconds kEscapePause{25};
+// with nothing behind them for this long stand as they are. A slow link (a
+// modem, ssh across the world) splits a key's sequence with pauses of up to
+// 100 ms; an Esc pressed alone still answers within about a tenth of a second.
+inline constexpr std::chrono::milliseconds kEscapePause{110};
 // A wait with no limit.
 inline constexpr std::chrono::microseconds kNoTimeLimit{-1};
 
@@ -60,6 +62,13 @@ class KeyQueue {
   void SetDecoding(KeyDecoder::Options decoding);
   // Bytes the device read outside a wait of the queue's.
   void Feed(std::string_view bytes);
+  // Bytes typed before the program took the terminal, while the terminal
+  // still turned Enter's CR into LF: each LF among them is Enter.
+  void FeedTypedAhead(std::string_view bytes);
+  // Whether Ctrl+C or Ctrl+Break has been typed, looked for without waiting
+  // among the keys read and those the input holds; once found the keys read
+  // are dropped. The end of input is no Break here.
+  bool TakeBreak();
 
   // The next key, waited for; none at the end of input. beforeEachWait runs
   // before each wait (a device's signals, a redraw after a resize).

@@ -328,6 +328,8 @@ void TextConsole::ShowHidden() {
 void TextConsole::Show() { ShowHidden(); }
 
 void TextConsole::ShowProgress() {
+  // The work can be stopped here as the line editor stops: "*Break*".
+  if (device_.BreakTyped()) Break();
   const CursorView cursor{row_, std::min(column_, kLastColumn), CursorShape::kHidden};
   if (device_.ShowProgress(screen_, cursor)) {
     FlushEcho();

@@ -13,6 +13,7 @@
 #include "files/read_mark.hpp"
 #include "files/run_failure.hpp"
 #include "editor/answer_rules.hpp"
+#include "editor/catalogue_session.hpp"
 #include "editor/door_editor.hpp"
 
 namespace zolma {
@@ -46,8 +47,7 @@ void RequireReadableCatalogue() {
 
 int DoorEditor::Run() {
   // What a killed run left beside the two files goes before this one writes.
-  RemoveLeftoverTemporaries(kCatalogueName);
-  RemoveLeftoverTemporaries(kBackupName);
+  SweepCatalogueLeftovers();
   console_.ClearScreen();
   // Held to the end of the run; it only tells a second editor of this one.
   const BoardLock lock(kBoardLockName);
@@ -128,7 +128,7 @@ bool DoorEditor::CheckCatalogueLayout() {
   // A start while another editor runs leaves its backup alone: it holds the
   // catalogue as it was before that editor's session, which a save of either
   // may still need.
-  const int backupCode = makesBackup_ ? BackupCatalogue() : 0;
+  const int backupCode = makesBackup_ ? BackUpCatalogueAtStart() : 0;
   if (IsCurrentLayout()) {
     if (backupCode != 0) {
       // Told now, not when a save fails: the sysop may rather not edit
@@ -191,7 +191,7 @@ void DoorEditor::AskToSave() {
       if (!IsConsent(console_.InputField(""))) continue;
     }
     try {
-      SaveDoorTable(table_);
+      SaveCatalogue(table_);
       return;
     } catch (const RunFailure& error) {
       note = "ZOLMA.CFG was not saved: " + error.message();

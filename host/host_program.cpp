@@ -54,6 +54,7 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
   const bool utf8 = host.utf8;
   if (!host.refusal.empty()) {
     WriteErrorLine(name + ": " + host.refusal, utf8);
+    for (const std::string& note : host.notes) WriteErrorLine(name + ": " + note, utf8);
     return kNoScreenExitStatus;
   }
   std::unique_ptr<ConsoleDevice>& device = host.device;
@@ -92,6 +93,7 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
   }
   device.reset();  // the terminal is given back before anything goes to standard error
   for (const std::string& line : unseenReport) WriteErrorLine(line, utf8);
+  for (const std::string& note : host.notes) WriteErrorLine(name + ": " + note, utf8);
   for (const std::string& warning : warnings) WriteErrorLine(name + ": warning: " + warning, utf8);
   if (!internalError.empty()) WriteErrorLine(name + ": internal error: " + internalError, utf8);
   return status;

@@ -26,6 +26,9 @@ struct HostStart {
   // Why the program cannot run on this terminal (NoScreenMessage); then no
   // device is made and the terminal is left as it was.
   std::string refusal;
+  // Lines for standard error once the terminal is given back, each after the
+  // program's name and ": " (a setting the start ignored).
+  std::vector<std::string> notes;
 };
 
 // Sets the process up for a run (signals, standard descriptors) and makes

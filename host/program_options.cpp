@@ -1,5 +1,6 @@
 #include "host/program_options.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -27,8 +28,16 @@ std::optional<OptionsAnswer> AnswerOptions(const std::vector<std::string_view>& 
     return OptionsAnswer{std::string(info.name) + " " + std::string(info.version) + "\n", "", 0};
   }
   if (!info.refusesOtherOptions) return std::nullopt;
-  for (std::string_view argument : arguments) {
-    if (argument.empty() || argument.front() != '-') continue;
+  auto among = [](std::span<const std::string_view> options, std::string_view argument) {
+    return std::find(options.begin(), options.end(), argument) != options.end();
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (among(info.ownOptionsWithValue, argument)) {
+      ++i;
+      continue;
+    }
+    if (argument.empty() || argument.front() != '-' || among(info.ownOptions, argument)) continue;
     const std::string quoted = "'" + std::string(argument) + "'";
     std::string why = IsHelp(argument) || IsVersion(argument) ? "option " + quoted + " stands alone"
                                                               : "unknown option " + quoted;

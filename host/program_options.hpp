@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ struct ProgramInfo {
   // Whether an argument beginning with "-" that is not one of the options
   // above is refused; otherwise it keeps whatever meaning the program gives it.
   bool refusesOtherOptions = false;
+  // The program's own options, never refused; those of the second list take
+  // the argument after them as their value, whatever it looks like ("-").
+  std::span<const std::string_view> ownOptions = {};
+  std::span<const std::string_view> ownOptionsWithValue = {};
 };
 
 inline constexpr int kUsageExitStatus = 2;

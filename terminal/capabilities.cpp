@@ -23,13 +23,22 @@ bool TermErasesInColour(const char* term) {
 }
 
 TerminalGuess GuessTerminal(const TerminalEnvironment& environment) {
-  const std::optional<bool> chosen = CharsetSettingIsUtf8(environment.charset);
+  const std::optional<Charset> chosen = CharsetOfSetting(environment.charset);
   TerminalGuess guess;
-  guess.look.utf8 = chosen.value_or(environment.localeUtf8);
+  guess.look.charset = chosen.value_or(environment.locale);
   guess.look.colour = environment.noColour == nullptr || *environment.noColour == '\0';
   guess.look.erase = TermErasesInColour(environment.term);
   guess.askCharset = !chosen.has_value();
+  guess.warning = CharsetSettingWarning(environment.charset);
   return guess;
+}
+
+KeyDecoder::Options KeyDecodingFor(Charset charset, bool lineEndsAreEnter) {
+  KeyDecoder::Options options;
+  options.utf8 = charset == Charset::kUtf8;
+  options.latin1 = charset == Charset::kLatin1;
+  options.lineEndsAreEnter = lineEndsAreEnter;
+  return options;
 }
 
 }  // namespace zolma

@@ -4,10 +4,15 @@
 // colours set (TERM).
 #pragma once
 
+#include <string>
+
+#include "console/key_decoder.hpp"
+#include "text/cp437.hpp"
+
 namespace zolma {
 
 struct TerminalLook {
-  bool utf8 = true;    // glyphs as UTF-8, else the CP437 bytes as they are
+  Charset charset = Charset::kUtf8;  // how the glyphs go out
   bool colour = true;  // false under NO_COLOR: no colour SGR, blink stays
   // The terminal erases in the colours set (background colour erase), so a
   // run of blanks can be erased instead of written.
@@ -32,7 +37,7 @@ struct TerminalOptions {
 // The environment's words on the terminal, each nullptr when unset.
 struct TerminalEnvironment {
   const char* charset = nullptr;   // ZOLMA_CHARSET
-  bool localeUtf8 = false;         // the locale names UTF-8
+  Charset locale = Charset::kCp437Guessed;  // what the locale names (LocaleCharset)
   const char* noColour = nullptr;  // NO_COLOR
   const char* term = nullptr;      // TERM
 };
@@ -42,8 +47,15 @@ struct TerminalGuess {
   // No ZOLMA_CHARSET that decides: the terminal is asked, and the locale
   // stands for a terminal that does not answer and for plain output.
   bool askCharset = false;
+  // A ZOLMA_CHARSET not known, for standard error once the terminal is
+  // given back; empty when none.
+  std::string warning;
 };
 
 TerminalGuess GuessTerminal(const TerminalEnvironment& environment);
+
+// How typed bytes are read on a terminal of that charset: UTF-8, Latin-1
+// letters as the CP437 ones, or the PC bytes as they are.
+KeyDecoder::Options KeyDecodingFor(Charset charset, bool lineEndsAreEnter);
 
 }  // namespace zolma

@@ -60,7 +60,9 @@ std::uint8_t CommonestBlankAttribute(const Screen& screen, int fromRow) {
 
 }  // namespace
 
-std::string FrameRenderer::StartBytes() { return "\x1b[?7l"; }
+// Alt with a key as ESC and the key (xterm's "meta sends escape"), never a
+// byte with the eighth bit set, which a UTF-8 xterm sends as a letter.
+std::string FrameRenderer::StartBytes() { return "\x1b[?7l\x1b[?1036h"; }
 
 void FrameRenderer::SetArea(int rows, int columns) {
   rows = std::clamp(rows, 1, kScreenRows);
@@ -80,7 +82,7 @@ void FrameRenderer::Invalidate() {
 
 std::size_t FrameRenderer::GlyphLength(std::uint8_t character) const {
   std::string glyph;
-  AppendGlyph(glyph, character, look_.utf8);
+  AppendGlyph(glyph, character, look_.charset);
   return glyph.size();
 }
 
@@ -188,7 +190,7 @@ void FrameRenderer::SetBackground(Drawing& drawing, int background, std::uint8_t
 void FrameRenderer::PutCell(Drawing& drawing, const Cell& cell) const {
   BeginStretch(drawing);
   SetAttribute(drawing, cell.attribute);
-  AppendGlyph(drawing.bytes, cell.character, look_.utf8);
+  AppendGlyph(drawing.bytes, cell.character, look_.charset);
   // At the last column a terminal without autowrap keeps the cursor there,
   // one that is wider moves on: the place is no longer known.
   drawing.pen.column = drawing.pen.column >= areaColumns_ ? 0 : drawing.pen.column + 1;
@@ -571,7 +573,7 @@ std::string FrameRenderer::RestoreBytes() const {
   // CAN ends an escape sequence that a signal may have cut off mid-frame.
   std::string out = "\x18";
   out += kSyncEnd;
-  out += "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h";
+  out += "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1036l";
   return out;
 }
 

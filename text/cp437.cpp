@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "text/latin1.hpp"
+
 namespace zolma {
 namespace {
 
@@ -50,6 +52,24 @@ bool NamesUtf8(std::string_view name) {
   return false;
 }
 
+std::string Lower(std::string_view text) {
+  std::string lower;
+  for (char c : text) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return lower;
+}
+
+bool NamesLatin1(std::string_view name) {
+  // "de_DE.ISO-8859-1", "fr_FR.iso88591@euro": the codeset between the dot
+  // and the modifier, whole, so that ISO-8859-15 is not taken for it.
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeset = name.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  const std::string lower = Lower(codeset);
+  return lower == "iso-8859-1" || lower == "iso8859-1" || lower == "iso88591" || lower == "iso_8859-1" ||
+         lower == "latin1";
+}
+
 }  // namespace
 
 char32_t Cp437Glyph(std::uint8_t byte) { return kGlyphs[byte]; }
@@ -92,6 +112,29 @@ void AppendGlyph(std::string& out, std::uint8_t byte, bool utf8) {
   }
 }
 
+void AppendGlyph(std::string& out, std::uint8_t byte, Charset charset) {
+  switch (charset) {
+    case Charset::kUtf8:
+      AppendUtf8(out, Cp437Glyph(byte));
+      return;
+    case Charset::kCp437:
+      // The letters 128 to 159 are glyphs there, as the terminal's answer (or
+      // the setting) said; C0, DEL and 255 stay blanks as on any 8-bit terminal.
+      if (byte >= 128 && byte < 160) {
+        out.push_back(static_cast<char>(byte));
+      } else {
+        AppendGlyph(out, byte, false);
+      }
+      return;
+    case Charset::kCp437Guessed:
+      AppendGlyph(out, byte, false);
+      return;
+    case Charset::kLatin1:
+      AppendLatin1Glyph(out, byte);
+      return;
+  }
+}
+
 bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
   for (const char* name : {lcAll, lcCtype, lang}) {
     if (name != nullptr && *name != '\0') return NamesUtf8(name);
@@ -99,19 +142,35 @@ bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
   return false;
 }
 
-std::optional<bool> CharsetSettingIsUtf8(const char* setting) {
+std::optional<Charset> CharsetOfSetting(const char* setting) {
   if (setting == nullptr) return std::nullopt;
-  std::string name;
-  for (const char* c = setting; *c != '\0'; ++c) {
-    name += (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
-  }
-  if (name == "utf-8" || name == "utf8") return true;
-  if (name == "cp437" || name == "ibm437") return false;
+  const std::string name = Lower(setting);
+  if (name == "utf-8" || name == "utf8") return Charset::kUtf8;
+  if (name == "cp437" || name == "ibm437") return Charset::kCp437;
+  if (name == "latin1" || name == "iso-8859-1" || name == "iso8859-1") return Charset::kLatin1;
   return std::nullopt;
+}
+
+std::string CharsetSettingWarning(const char* setting) {
+  if (setting == nullptr || *setting == '\0' || CharsetOfSetting(setting)) return "";
+  return "ZOLMA_CHARSET \"" + std::string(setting) + "\" is not utf-8, cp437 or latin1; ignored";
 }
 
 bool EnvironmentIsUtf8() {
   return LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+}
+
+Charset LocaleCharset(const char* lcAll, const char* lcCtype, const char* lang) {
+  for (const char* name : {lcAll, lcCtype, lang}) {
+    if (name == nullptr || *name == '\0') continue;
+    if (NamesUtf8(name)) return Charset::kUtf8;
+    return NamesLatin1(name) ? Charset::kLatin1 : Charset::kCp437Guessed;
+  }
+  return Charset::kCp437Guessed;
+}
+
+Charset EnvironmentCharset() {
+  return LocaleCharset(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
 void AppendPlainText(std::string& out, std::string_view text, PlainBytes form, std::string_view lineEnd) {

@@ -30,6 +30,23 @@ constexpr bool IsControlOnTheWire(std::uint8_t byte) {
 // goes out as a blank.
 void AppendGlyph(std::string& out, std::uint8_t byte, bool utf8);
 
+// What a terminal shows for the bytes it is sent, and so how a text's CP437
+// bytes go out to it.
+enum class Charset {
+  kUtf8,   // each byte's glyph in UTF-8
+  kCp437,  // a PC-font terminal: the bytes as they are, 128 to 159 its letters
+  // CP437 taken from the locale, the terminal never having said what it
+  // shows: an unknown 8-bit terminal may take 128 to 159 as controls, so they
+  // go out as blanks.
+  kCp437Guessed,
+  kLatin1,  // an 8-bit ISO 8859-1 terminal: through Latin1ForCp437
+};
+
+// Appends what shows the byte on a terminal of that charset. Never a byte
+// the terminal takes as a control: C0 and DEL go out as blanks everywhere,
+// 128 to 159 as they are only to a PC-font terminal.
+void AppendGlyph(std::string& out, std::uint8_t byte, Charset charset);
+
 // The form of plain lines' bytes.
 enum class PlainBytes {
   kUtf8,         // each byte's glyph in UTF-8
@@ -48,9 +65,17 @@ void AppendPlainText(std::string& out, std::string_view text, PlainBytes form, s
 // not empty) names UTF-8.
 bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 bool EnvironmentIsUtf8();
+// The charset the locale names: UTF-8, ISO 8859-1 (its codeset "ISO-8859-1",
+// "iso88591" and the like), else CP437, guessed.
+Charset LocaleCharset(const char* lcAll, const char* lcCtype, const char* lang);
+Charset EnvironmentCharset();
 
-// ZOLMA_CHARSET: "utf-8" (or "utf8") true, "cp437" (or "ibm437") false, in
-// any case of letters; anything else, or unset, no value (the terminal is asked).
-std::optional<bool> CharsetSettingIsUtf8(const char* setting);
+// ZOLMA_CHARSET, in any case of letters: "utf-8" (or "utf8"), "cp437" (or
+// "ibm437"), "latin1" (or "iso-8859-1", "iso8859-1"); unset or empty no
+// value (the terminal is asked), and so is a name not known.
+std::optional<Charset> CharsetOfSetting(const char* setting);
+// A ZOLMA_CHARSET that is set and names no charset: the warning for
+// standard error (after the program's name and ": "); empty otherwise.
+std::string CharsetSettingWarning(const char* setting);
 
 }  // namespace zolma

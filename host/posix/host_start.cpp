@@ -45,8 +45,9 @@ HostStart StartOnHost(const HostOptions& options) {
   host.screen = output == OutputKind::kScreen;
   host.keyboard = isatty(STDIN_FILENO) == 1;
   const TerminalGuess guess = GuessTerminal(TerminalEnvironment{
-      std::getenv("ZOLMA_CHARSET"), EnvironmentIsUtf8(), std::getenv("NO_COLOR"), std::getenv("TERM")});
-  host.utf8 = guess.look.utf8;
+      std::getenv("ZOLMA_CHARSET"), EnvironmentCharset(), std::getenv("NO_COLOR"), std::getenv("TERM")});
+  host.utf8 = guess.look.charset == Charset::kUtf8;
+  if (!guess.warning.empty()) host.notes.push_back(guess.warning);
   if (output == OutputKind::kRefused) {
     host.refusal = NoScreenMessage(std::getenv("TERM"));
     return host;
@@ -55,7 +56,7 @@ HostStart StartOnHost(const HostOptions& options) {
     auto screen = std::make_unique<TerminalDevice>(STDIN_FILENO, STDOUT_FILENO, guess.look,
                                                    TerminalOptions{guess.askCharset, options.drawWhatFits});
     const TerminalDevice* terminal = screen.get();
-    host.utf8 = terminal->look().utf8;
+    host.utf8 = terminal->look().charset == Charset::kUtf8;
     host.flushLines = [] {};
     // Text printed on the console row (the rows above it taken) stands where
     // the terminal shows it.

@@ -179,7 +179,7 @@ void TerminalDevice::WakePipe::Close() {
 }
 
 TerminalDevice::TerminalDevice(int input, int output, TerminalLook look, TerminalOptions options)
-    : FramedDevice(KeyDecoder::Options{look.utf8, isatty(input) != 1}),
+    : FramedDevice(KeyDecodingFor(look.charset, isatty(input) != 1)),
       input_(input),
       output_(output),
       inputIsTerminal_(isatty(input) == 1),
@@ -200,8 +200,25 @@ TerminalDevice::TerminalDevice(int input, int output, TerminalLook look, Termina
   InstallHandlers();
   tcsetattr(output, TCSANOW, &gRestore.raw);
   sigprocmask(SIG_SETMASK, &old, nullptr);
+  TakeTypedAhead();
   Write(kKeypadNumeric + FrameRenderer::StartBytes());
   if (options_.askCharset) AskCharset();
+}
+
+void TerminalDevice::TakeTypedAhead() {
+  if (!inputIsTerminal_) return;
+  int waiting = 0;
+  if (ioctl(input_, FIONREAD, &waiting) != 0 || waiting <= 0) return;
+  std::string typed;
+  char buffer[256];
+  while (typed.size() < static_cast<std::size_t>(waiting)) {
+    const std::size_t want = std::min(sizeof buffer, static_cast<std::size_t>(waiting) - typed.size());
+    const ssize_t n = read(input_, buffer, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    typed.append(buffer, static_cast<std::size_t>(n));
+  }
+  keys_.FeedTypedAhead(typed);
 }
 
 int TerminalDevice::AnswerSource() const {
@@ -217,15 +234,13 @@ int TerminalDevice::AnswerSource() const {
   return flags >= 0 && (flags & O_ACCMODE) == O_RDWR ? output_ : -1;
 }
 
-void TerminalDevice::AskCharset() {
-  const int source = AnswerSource();
-  if (source < 0) return;
-  Write(kCharsetQuestion);
+CharsetAnswer AskTerminalCharset(int output, int source) {
+  WriteAllRaw(output, kCharsetQuestion, sizeof kCharsetQuestion - 1);
   std::string got;
   std::optional<CharsetAnswer> answer;
-  const auto deadline = Clock::now() + kCharsetAnswerTime;
+  const auto deadline = std::chrono::steady_clock::now() + kCharsetAnswerTime;
   while (!answer) {
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd fd{source, POLLIN, 0};
     const timespec limit = TimeLimit(left);
@@ -239,15 +254,21 @@ void TerminalDevice::AskCharset() {
     got.append(buffer, static_cast<std::size_t>(n));
     answer = FindCharsetAnswer(got);
   }
-  Write(kCharsetQuestionCleared);
-  if (answer) {
-    got = answer->typed;
-    if (answer->utf8) look_.utf8 = *answer->utf8;
-  }
+  WriteAllRaw(output, kCharsetQuestionCleared, sizeof kCharsetQuestionCleared - 1);
+  if (!answer) answer = FindCharsetAnswer(got, true);
+  if (!answer) answer = CharsetAnswer{std::nullopt, got};
+  return *answer;
+}
+
+void TerminalDevice::AskCharset() {
+  const int source = AnswerSource();
+  if (source < 0) return;
+  const CharsetAnswer answer = AskTerminalCharset(output_, source);
+  if (answer.charset) look_.charset = *answer.charset;
   renderer_ = FrameRenderer(look_);
-  keys_.SetDecoding(KeyDecoder::Options{look_.utf8, !inputIsTerminal_});
+  keys_.SetDecoding(KeyDecodingFor(look_.charset, !inputIsTerminal_));
   // Keys typed before the answer came are the program's.
-  if (source == input_) keys_.Feed(got);
+  if (source == input_) keys_.Feed(answer.typed);
 }
 
 TerminalDevice::~TerminalDevice() { Restore(); }
@@ -396,6 +417,8 @@ bool TerminalDevice::KeyWaiting() {
   HandleSignals();
   return FramedDevice::KeyWaiting();
 }
+
+bool TerminalDevice::BreakTyped() { return inputIsTerminal_ && FramedDevice::BreakTyped(); }
 
 void TerminalDevice::DropTypedInput() {
   if (inputIsTerminal_) tcflush(input_, TCIFLUSH);

@@ -9,10 +9,17 @@
 
 #include "console/framed_device.hpp"
 #include "terminal/capabilities.hpp"
+#include "terminal/charset_probe.hpp"
 #include "terminal/frame_renderer.hpp"
 #include "terminal/size_notice.hpp"
 
 namespace zolma {
+
+// Asks the terminal on output which charset it shows (terminal/charset_probe.hpp),
+// the answer read from source, both in raw mode already: waits up to
+// kCharsetAnswerTime and clears the question's characters again. typed holds
+// the bytes read that were no answer, keys for the program.
+CharsetAnswer AskTerminalCharset(int output, int source);
 
 class TerminalDevice : public FramedDevice {
  public:
@@ -28,6 +35,9 @@ class TerminalDevice : public FramedDevice {
   void Wait(std::chrono::microseconds duration) override;
   // Signals first: a terminal resized or given back meanwhile.
   bool KeyWaiting() override;
+  // Only where keys come from the terminal: keys from a file are the
+  // program's to read when it asks, not a Break.
+  bool BreakTyped() override;
 
   // Gives the terminal back now (the destructor does it too); idempotent.
   void Restore();
@@ -65,6 +75,8 @@ class TerminalDevice : public FramedDevice {
   bool Poll(std::chrono::microseconds timeout, bool input);
   void Write(const std::string& bytes);
   void AskCharset();
+  // Bytes typed before the terminal was taken, while it turned CR into LF.
+  void TakeTypedAhead();
   int AnswerSource() const;
   // The terminal's size; none when it tells none.
   std::optional<WindowSize> Size() const;

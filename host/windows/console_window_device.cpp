@@ -247,6 +247,11 @@ bool ConsoleWindowDevice::DrawNotice(const std::string& text, const SMALL_RECT& 
   return true;
 }
 
+bool ConsoleWindowDevice::BreakTyped() {
+  if (inputIsConsole_) return FramedDevice::BreakTyped();
+  return gGiveBack.pendingBreak.exchange(kNoBreak) != kNoBreak;
+}
+
 void ConsoleWindowDevice::TakeBreak(Input& got) {
   const int pending = gGiveBack.pendingBreak.exchange(kNoBreak);
   if (pending != kNoBreak) got.events.push_back(KeyEvent{Key{pending}, false});

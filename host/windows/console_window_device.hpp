@@ -34,6 +34,9 @@ class ConsoleWindowDevice : public FramedDevice {
   std::optional<Key> ReadKey() override;
   void Beep() override;
   void Wait(std::chrono::microseconds duration) override;
+  // Keys read from a file or pipe are never looked through for it; the
+  // console's own Ctrl+C and Ctrl+Break still count.
+  bool BreakTyped() override;
 
   // Gives the console back now (the destructor does it too); idempotent.
   void Restore();

@@ -102,9 +102,16 @@ const std::vector<Case>& Cases() {
       {"overlong utf8 beeps", "\xc0\xaf\xe0\x80\xaf", {kBeep, kBeep, kBeep}},
       {"surrogate beeps", "\xed\xa0\x80", {kBeep}},
       {"stray continuation beeps", "\x80" "a", {kBeep, K('a')}},
-      {"cut utf8 then ascii", "\xc3" "a", {kBeep, K('a')}},
+      {"cut utf8 then ascii", "\xe2\x95" "a", {kBeep, K('a')}},
+      // A byte that begins no character is an eighth bit set by Alt (Alt+C,
+      // Alt+a, Alt+A); one that is no letter then beeps.
+      {"a lead byte alone then ascii is alt", "\xc3" "a", {K(Key::Alt('c')), K('a')}},
+      {"eight-bit alt with letters", "\xe1\xc1\xfa", {K(Key::Alt('a')), K(Key::Alt('a')), K(Key::Alt('z'))}},
+      {"eight-bit alt with a sign beeps", "\xbd\xc0", {kBeep, kBeep}},
+      {"a letter typed is no alt", "\xc3\xa1", {K(0xA0)}},
       {"cut utf8 at the pause", "\xe2\x95", {kBeep}},
       {"raw bytes without utf8", "\x82\xc9\x9b", {K(0x82), K(0xC9), K(0x9B)}, false},
+      {"eight-bit bytes of a cp437 terminal are its letters", "\xe1\xc3", {K(0xE1), K(0xC3)}, false},
       {"page up is dropped whole", "\x1b[5~x", {K('x')}},
       {"shift arrow is dropped whole", "\x1b[1;2Ax", {K('x')}},
       {"unknown tilde number dropped", "\x1b[99~\x1b[16~x", {K('x')}},
@@ -158,7 +165,9 @@ TEST(KeyDecoder, PauseInsideSequence) {
       {"esc then a letter later", {"\x1b", "a"}, {K(kEscKey), K('a')}},
       {"esc then [A later", {"\x1b", "[A"}, {K(kEscKey), K('['), K('A')}},
       {"esc [ then A later", {"\x1b[", "A"}, {K('A')}},
-      {"utf8 cut by a pause", {"\xc3", "\xa9"}, {kBeep, kBeep}},
+      {"utf8 cut by a pause after its first byte", {"\xc3", "\xa9"}, {K(Key::Alt('c')), kBeep}},
+      {"utf8 cut by a pause later", {"\xe2\x95", "\x94"}, {kBeep, kBeep}},
+      {"eight-bit alt at the pause", {"\xe1"}, {K(Key::Alt('a'))}},
   };
   for (const PauseCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,6 +179,30 @@ TEST(KeyDecoder, PauseInsideSequence) {
       for (const KeyEvent& event : Drain(decoder)) events.push_back(event);
     }
     EXPECT_EQ(events, c.keys) << Describe(events);
+  }
+}
+
+TEST(KeyDecoder, Latin1LettersAreTheirCp437Letters) {
+  struct Latin1Case {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyEvent> keys;
+  };
+  const Latin1Case cases[] = {
+      {"accented letters", "\xe9\xfc\xc7\xf1", {K(0x82), K(0x81), K(0x80), K(0xA4)}},
+      {"signs", "\xa3\xbd\xab\xdf", {K(0x9C), K(0xAB), K(0xAE), K(0xE1)}},
+      {"a sign cp437 lacks beeps", "\xa9" "a", {kBeep, K('a')}},
+      {"a c1 control beeps", "\x85" "a", {kBeep, K('a')}},
+      {"ascii and keys as ever", "a\r\x1b[D", {K('a'), K(kEnterKey), K(Key::kLeft)}},
+  };
+  for (const Latin1Case& c : cases) {
+    KeyDecoder::Options options;
+    options.latin1 = true;
+    KeyDecoder decoder(options);
+    decoder.Feed(c.bytes);
+    decoder.Expire();
+    const std::vector<KeyEvent> events = Drain(decoder);
+    EXPECT_EQ(events, c.keys) << c.name << ": " << Describe(events);
   }
 }
 

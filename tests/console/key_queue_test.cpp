@@ -195,5 +195,48 @@ TEST(KeyQueue, CtrlCCtrlBreakAndTheEndStillEndTheProgramWhileTheScreenIsTooSmall
   }
 }
 
+// Enter typed while the terminal still turned CR into LF is Enter; later, on
+// the raw terminal, LF is Ctrl+J again.
+TEST(KeyQueue, AnLfTypedAheadIsEnter) {
+  ScriptedInput input;
+  KeyQueue queue(input, KeyDecoder::Options{true, false});
+  queue.FeedTypedAhead("q\nn\n");
+  input.Bytes("\n");
+  input.End();
+  EXPECT_EQ(AllKeys(queue), (std::vector<Key>{Key::Character('q'), kEnterKey, Key::Character('n'), kEnterKey,
+                                               Key::Ctrl('j')}));
+}
+
+// A long run looks for Ctrl+C and Ctrl+Break without waiting; other keys
+// and the end of input are no Break.
+TEST(KeyQueue, TakeBreakFindsCtrlCOrCtrlBreakWithoutWaiting) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<KeyEvent> events;
+    bool ended;
+    bool broken;
+  };
+  const Case cases[] = {
+      {"nothing typed", "", {}, false, false},
+      {"letters", "ab", {}, false, false},
+      {"Ctrl+C after letters", "ab\x03", {}, false, true},
+      {"Ctrl+Break from the host", "", {KeyEvent{Key{Key::kCtrlBreak}, false}}, false, true},
+      {"the end of input", "", {}, true, false},
+  };
+  for (const Case& c : cases) {
+    ScriptedInput input;
+    KeyQueue queue(input, KeyDecoder::Options{true, false});
+    if (!c.bytes.empty()) input.Bytes(c.bytes);
+    if (!c.events.empty()) input.Events(c.events);
+    if (c.ended) input.End();
+    EXPECT_EQ(queue.TakeBreak(), c.broken) << c.what;
+    for (const microseconds timeout : input.timeouts) EXPECT_EQ(timeout.count(), 0) << c.what << ": no wait";
+    if (c.broken) {
+      EXPECT_FALSE(queue.KeyWaiting()) << c.what << ": the keys read are dropped";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zolma

@@ -574,5 +574,25 @@ TEST_F(ConsoleTest, WaitKeyAtTheEndOfInputBreaks) {
   EXPECT_EQ(device.LastFrame().cursor.shape, CursorShape::kHidden);
 }
 
+// A long run's progress is where Ctrl+C stops it: "*Break*" on a line of its
+// own, as the line editor shows it, then the Break.
+TEST(ConsoleProgress, ABreakTypedStopsTheWorkAtItsNextProgress) {
+  class BreakableDevice : public ScriptedDevice {
+   public:
+    bool BreakTyped() override { return broken; }
+    bool broken = false;
+  };
+  BreakableDevice device;
+  TextConsole console(device);
+  console.PrintText("Door 1");
+  console.ShowProgress();
+  device.broken = true;
+  console.PrintText("Door 2");
+  EXPECT_THROW(console.ShowProgress(), BreakRequested);
+  EXPECT_EQ(console.screen().RowText(3).substr(0, 8), "*Break* ");
+  EXPECT_EQ(console.CursorRow(), 4);
+  EXPECT_EQ(console.CursorColumn(), 1);
+}
+
 }  // namespace
 }  // namespace zolma

@@ -90,6 +90,14 @@ TEST(Install, PutsBothProgramsAndTheirPagesUnderThePrefixAndTheyRunFromThere) {
     EXPECT_NE(title.find(std::string("\"zolma ") + ZOLMA_VERSION + "\""), std::string::npos) << title;
   }
 
+  // The bash completion of each program, where bash-completion looks for it.
+  for (const char* program : {"zolmaed3", "zolmablt"}) {
+    const std::string installed = prefix + "/share/bash-completion/completions/" + program;
+    EXPECT_EQ(ReadFileBytes(installed), ReadFileBytes(std::string(ZOLMA_SOURCE_DIR) + "/packaging/bash-completion/" + program))
+        << program;
+    EXPECT_NE(ReadFileBytes(installed).find(std::string("complete -F _") + program + " " + program), std::string::npos);
+  }
+
   // The documentation as Debian wants it: a machine-readable copyright file
   // with the licence of LICENSE, the changelog, and every link of the
   // installed README that names a file reaching one.
@@ -133,7 +141,7 @@ TEST(Install, PutsBothProgramsAndTheirPagesUnderThePrefixAndTheyRunFromThere) {
 
   const Outcome help = RunProgram(Installed({prefix + "/bin/zolmaed3", "--help"}), board);
   EXPECT_EQ(help.status, 0) << help.terminal;
-  EXPECT_EQ(help.output.rfind("Usage: zolmaed3\n", 0), 0u) << help.output;
+  EXPECT_EQ(help.output.rfind("Usage: zolmaed3 [FOLDER]\n", 0), 0u) << help.output;
   EXPECT_EQ(help.terminal, "");
 
   EXPECT_EQ(FolderNames(board), std::vector<std::string>{});

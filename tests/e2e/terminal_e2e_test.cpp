@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,7 @@ TEST(CharsetFromTheTerminal, TheAnswerDecidesTheLocaleStandsWithoutOne) {
     EXPECT_EQ(question != std::string::npos, c.asks);
     std::size_t framesFrom = 0;
     if (c.asks) {
-      EXPECT_EQ(out.substr(0, question).find("\xE2\x95\x94"), question - 3) << "one box character";
+      EXPECT_EQ(out.substr(0, question).find("\r\xC3\xA9"), question - 3) << "é in UTF-8 from the line start";
       // The question's characters are cleared before the first frame.
       const std::size_t cleared = out.find("\r\x1b[K", question);
       ASSERT_NE(cleared, std::string::npos);
@@ -119,8 +120,8 @@ TEST(CharsetFromTheTerminal, KeysTypedAroundTheAnswerAreKept) {
   // editor shows its screen once they are worked through, in the charset
   // the answer chose); then Q at the command bar, no save.
   const Case cases[] = {
-      {"keys, the UTF-8 answer, keys", "xz\r\x1b[3;2R\r", true},
-      {"keys, the PC-font answer, keys", "xz\x1b[3;4R\r", false},
+      {"keys, the UTF-8 answer, keys", "xz\r\x1b[3;2R\x1b[3;3R\r", true},
+      {"keys, the PC-font answer, keys", "xz\x1b[3;3R\x1b[3;4R\r", false},
       {"keys and no answer", "xz\r", true},
   };
   for (const Case& c : cases) {
@@ -267,6 +268,45 @@ TEST_F(BulletinOnATerminal, ALargeBoardShowsItsWorkAsItGoes) {
   EXPECT_LT(shown.size(), std::size_t{kDoors / 10}) << "frames are paced, not one per door";
 }
 
+// Ctrl+C stops a long run at once, as the editor's Break: "*Break*", status
+// 130, the bulletin there before left byte for byte, no temporary beside it,
+// the terminal given back with the prompt on its own line.
+TEST_F(BulletinOnATerminal, CtrlCStopsTheRunAndLeavesTheOldBulletin) {
+  std::string catalogue;
+  for (int door = 1; door <= 100000; ++door) {
+    std::string name = "Door " + std::to_string(1000000 + door).substr(1);
+    name.resize(80, ' ');
+    catalogue += name + "\r\n";
+  }
+  WriteFileBytes(board + "/zolma.cfg", catalogue);
+  const std::string old = "The bulletin of last night\r\n\x1a";
+  WriteFileBytes(board + "/BLT9", old);
+  const std::vector<std::string> before = FolderNames(board);
+  PtySession session(Options(25, 80));
+  ASSERT_TRUE(session.WaitForText("Door 00000"));
+  session.Send("\x03");
+  ASSERT_TRUE(session.WaitForExit(milliseconds(5000))) << "the run went on";
+  EXPECT_EQ(session.ExitCode(), 130);
+  EXPECT_TRUE(session.screen().Contains("*Break*")) << session.screen().Dump();
+  EXPECT_EQ(ReadFileBytes(board + "/BLT9"), old);
+  EXPECT_EQ(FolderNames(board), before) << "no temporary left";
+  EXPECT_TRUE(session.SettingsRestored());
+  ExpectPromptLine(session.screen());
+  EXPECT_EQ(session.screen().RowText(session.screen().CursorRow() - 1).substr(0, 7), "*Break*")
+      << session.screen().Dump();
+}
+
+// Keys from a file are the run's to ignore, not a Break: the run ends as ever.
+TEST_F(BulletinOnATerminal, ACtrlCInAKeyFileIsNoBreak) {
+  WriteFileBytes(folder.Path() + "/keys", "\x03\x03");
+  PtyOptions options = Options(25, 80);
+  options.input = folder.Path() + "/keys";
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.ExitCode(), 0) << session.screen().Dump();
+  EXPECT_TRUE(session.screen().Contains("Bye!")) << session.screen().Dump();
+}
+
 // Made smaller while it runs, it goes on with what fits the new size.
 TEST_F(BulletinOnATerminal, AResizeWhileItRunsRedrawsWhatFits) {
   std::string catalogue;
@@ -324,6 +364,73 @@ TEST(PromptLine, BelowTheScreenOnEveryWayOut) {
     EXPECT_EQ(out.find("\x1b>"), 0u) << "the keypad numeric first";
     EXPECT_GT(out.rfind("\x1b>"), out.rfind("\x1b[?2026l")) << "and again at the end";
   }
+}
+
+}  // namespace
+}  // namespace zolma
+
+namespace zolma {
+namespace {
+
+PtyOptions EditorOnTheBoard(const TempFolder& folder) {
+  CopyTree(kBoard, folder.Path() + "/board");
+  PtyOptions options;
+  options.argv = {ZOLMAED3_PATH};
+  options.cwd = folder.Path() + "/board";
+  return options;
+}
+
+// Keys typed while the shell still had the terminal, Enter among them (which
+// the terminal then turned into LF), end the editor as typed later would.
+TEST(KeysOnATerminal, TypedAheadOfTheStartTheyCountAsTyped) {
+  TempFolder folder;
+  PtyOptions options = EditorOnTheBoard(folder);
+  options.typedAhead = "q\rn\r";
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForExit()) << session.screen().Dump();
+  EXPECT_EQ(session.ExitCode(), 0) << session.screen().Dump();
+  EXPECT_TRUE(session.screen().Contains("Do you wish to save this session (Y/n) ? n")) << session.screen().Dump();
+  EXPECT_TRUE(session.SettingsRestored());
+}
+
+// A slow link splits a cursor key's sequence: ESC, a pause, "[D" is still
+// the key, not Esc and two letters.
+TEST(KeysOnATerminal, ASequenceSplitByAPauseIsOneKey) {
+  TempFolder folder;
+  PtySession session(EditorOnTheBoard(folder));
+  ASSERT_TRUE(session.WaitForText(kBar)) << session.screen().Dump();
+  session.Send("ab");
+  ASSERT_TRUE(session.WaitForText("? ab"));
+  session.Send("\x1b");
+  std::this_thread::sleep_for(milliseconds(60));
+  session.Send("[D");
+  session.Send("X");  // over the b: the left arrow leaves insert mode
+  ASSERT_TRUE(session.WaitForText("? aX ")) << session.screen().Dump();
+  EXPECT_FALSE(session.screen().Contains("[D")) << session.screen().Dump();
+  session.Send("\x03");
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.ExitCode(), 130);
+}
+
+// A ZOLMA_CHARSET not known is named below the prompt line once the
+// terminal is given back; the terminal is asked instead.
+TEST(KeysOnATerminal, AnUnknownCharsetSettingIsNamedAfterTheEnd) {
+  TempFolder folder;
+  PtyOptions options = EditorOnTheBoard(folder);
+  options.env.push_back({"ZOLMA_CHARSET", std::string("latin2")});
+  PtySession session(options);
+  ASSERT_TRUE(session.WaitForText(kBar)) << session.screen().Dump();
+  EXPECT_FALSE(session.screen().Contains("latin2"));
+  session.Send("Q\r");
+  ASSERT_TRUE(session.WaitForText("Do you wish to save this session (Y/n) ? "));
+  session.Send("n\r");
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.ExitCode(), 0);
+  const std::string warning = "zolmaed3: ZOLMA_CHARSET \"latin2\" is not utf-8, cp437 or latin1; ignored";
+  EXPECT_TRUE(session.screen().Contains(warning)) << session.screen().Dump();
+  const std::string& out = session.output();
+  EXPECT_GT(out.find(warning), out.rfind("\x1b[?1036l")) << "after the terminal was given back";
+  EXPECT_NE(out.find("\x1b[6n"), std::string::npos) << "the terminal was asked";
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class Splitter {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   // The first byte picks the options, the next two seed the split points.
-  const zolma::KeyDecoder::Options options{(data[0] & 1) != 0, (data[0] & 2) != 0};
+  const zolma::KeyDecoder::Options options{(data[0] & 1) != 0, (data[0] & 2) != 0, (data[0] & 8) != 0};
   const bool pauses = (data[0] & 4) != 0;
   Splitter splitter(static_cast<std::uint32_t>(data[1]) << 8 | data[2]);
   const std::string_view bytes(reinterpret_cast<const char*>(data + 3), size - 3);

@@ -119,6 +119,11 @@ TEST_F(Signals, EndingSignalsGiveTheTerminalBack) {
       EXPECT_EQ(session->ExitCode(), 128 + signalNumber);
       EXPECT_TRUE(session->SettingsRestored());
       EXPECT_TRUE(session->screen().CursorVisible());
+      // The meta mode turned on at the start is off again.
+      const std::string& out = session->output();
+      const std::size_t off = out.rfind("\x1b[?1036l");
+      ASSERT_NE(off, std::string::npos);
+      EXPECT_GT(off, out.rfind("\x1b[?1036h"));
       if (place.check) place.check(*session);
     }
   }

@@ -20,7 +20,7 @@ void Put(zolma::Screen& screen, int row, int column, const std::string& text,
 int Run() {
   using namespace zolma;
   const char* noColour = std::getenv("NO_COLOR");
-  TerminalDevice device(0, 1, TerminalLook{EnvironmentIsUtf8(), noColour == nullptr || !*noColour});
+  TerminalDevice device(0, 1, TerminalLook{EnvironmentCharset(), noColour == nullptr || !*noColour});
   Screen screen;
   Put(screen, 2, 10, "\xC9" + std::string(20, '\xCD') + "\xBB", 0x1E);
   Put(screen, 3, 10, "\xBA Device demo \x01     \xBA", 0x1E);

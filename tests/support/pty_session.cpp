@@ -64,7 +64,7 @@ bool SameSettings(const termios& a, const termios& b) {
 
 PtySession::PtySession(PtyOptions options)
     : options_(std::move(options)),
-      screen_(options_.rows, options_.columns, options_.utf8 || options_.cp437Font) {
+      screen_(options_.rows, options_.columns, options_.utf8 || options_.cp437Font || options_.latin1) {
   if (options_.argv.empty()) throw std::invalid_argument("PtySession: no program");
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options_.rows);
@@ -85,6 +85,10 @@ PtySession::PtySession(PtyOptions options)
   std::vector<char*> argv;
   for (std::string& word : options_.argv) argv.push_back(word.data());
   argv.push_back(nullptr);
+
+  if (!options_.typedAhead.empty()) {
+    (void)!write(master_, options_.typedAhead.data(), options_.typedAhead.size());
+  }
 
   const int emptyInput = options_.noInput ? EmptyInput() : -1;
   if (options_.noInput && emptyInput < 0) throw std::runtime_error("no empty file for standard input");
@@ -165,6 +169,13 @@ bool PtySession::ReadSome(std::chrono::milliseconds wait) {
         }
       }
       screen_.Feed(glyphs);
+    } else if (options_.latin1) {
+      std::string letters;
+      for (char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 128 || byte >= 160) AppendUtf8(letters, byte);
+      }
+      screen_.Feed(letters);
     } else {
       screen_.Feed(bytes);
     }

@@ -39,6 +39,13 @@ struct PtyOptions {
   // A PC-font terminal (a BBS terminal): every byte from 128 on is its CP437
   // glyph, one column wide. The emulator is given those glyphs.
   bool cp437Font = false;
+  // An 8-bit ISO 8859-1 terminal (xterm without a UTF-8 locale): every byte
+  // from 160 on its Latin-1 letter, 128 to 159 C1 controls that show
+  // nothing. The emulator is given the letters; the controls stay in output().
+  bool latin1 = false;
+  // Keys typed before the program starts, while the terminal still reads
+  // lines (Enter typed as CR arrives as LF).
+  std::string typedAhead;
   // The terminal answers queries (the cursor position request among them)
   // with what the emulator replies; false: a terminal that never answers.
   bool answers = true;

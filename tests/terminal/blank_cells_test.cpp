@@ -10,7 +10,7 @@ namespace {
 // A blank shows only its background, so blanks that differ in foreground or
 // blink alone are never sent; a different background is.
 TEST(FrameRenderer, BlanksAreSentOnlyForTheirBackground) {
-  FrameRenderer renderer({true, true});
+  FrameRenderer renderer({Charset::kUtf8, true});
   Screen screen;
   for (int column = 1; column <= 80; ++column) screen.At(1, column) = Cell{' ', 0x8F};
   screen.At(2, 1) = Cell{' ', 0x0C};

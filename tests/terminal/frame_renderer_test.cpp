@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/cp437.hpp"
+#include "text/latin1.hpp"
 #include "terminal/frame_renderer.hpp"
 #include "terminal/prompt_line.hpp"
 #include "support/cp437_chart.hpp"
@@ -14,11 +15,13 @@
 namespace zolma {
 namespace {
 
-// What the emulator must show for the byte: its glyph under UTF-8; without
-// UTF-8, a blank for a control and otherwise what the emulator makes of the
-// byte sent alone (it has no CP437 font of its own).
-char32_t Expected(std::uint8_t byte, bool utf8) {
-  if (utf8) return testing::ChartGlyph(byte);
+// What the emulator must show for the byte: its glyph under UTF-8; on an
+// 8-bit terminal, a blank for a control and otherwise what the emulator makes
+// of the byte sent alone (it has no CP437 font of its own), the byte's
+// Latin-1 stand-in on a Latin-1 terminal (ShownAsLatin1).
+char32_t Expected(std::uint8_t byte, Charset charset) {
+  if (charset == Charset::kUtf8) return testing::ChartGlyph(byte);
+  if (charset == Charset::kLatin1) return Latin1ForCp437(byte);
   if (IsControlOnTheWire(byte) || byte == 255) return U' ';
   static const auto table = [] {
     std::array<char32_t, 256> shown{};
@@ -32,6 +35,15 @@ char32_t Expected(std::uint8_t byte, bool utf8) {
   return table[byte];
 }
 
+// The emulator's 8-bit mode knows no Latin-1 (it strips the eighth bit): a
+// Latin-1 terminal's letters are given to it in UTF-8. A C1 control would
+// pass as one; ControlBytesNeverReachTheTerminal sees that none comes.
+std::string ShownAsLatin1(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) AppendUtf8(out, static_cast<std::uint8_t>(c));
+  return out;
+}
+
 void ExpectSame(const VtermScreen& vt, const Screen& screen, const CursorView& cursor,
                 TerminalLook look, const std::string& where) {
   for (int row = 1; row <= kScreenRows; ++row) {
@@ -43,7 +55,7 @@ void ExpectSame(const VtermScreen& vt, const Screen& screen, const CursorView& c
       const VtermCell shown = vt.CellAt(row, column);
       // A blank shows only its background: its foreground and blink are not seen.
       const bool blank = cell.character == ' ';
-      const bool same = shown.character == Expected(cell.character, look.utf8) &&
+      const bool same = shown.character == Expected(cell.character, look.charset) &&
                         (blank || shown.foreground == (look.colour ? foreground : -1)) &&
                         shown.background == (look.colour ? background : -1) &&
                         (blank || shown.blink == blink);
@@ -122,21 +134,28 @@ CursorView RandomCursor(std::mt19937& random) {
 }
 
 TEST(FrameRenderer, EmulatorShowsTheModelAfterEveryFrame) {
-  const TerminalLook looks[] = {{true, true, true},   {false, true, true},  {true, false, true},
-                                {false, false, true}, {true, true, false}, {false, true, false}};
+  // The emulator takes 128 to 159 as controls without UTF-8: it stands for
+  // the terminals that CP437 guessed and Latin-1 are sent to.
+  constexpr Charset kUtf8 = Charset::kUtf8, kGuessed = Charset::kCp437Guessed, kLatin1 = Charset::kLatin1;
+  const TerminalLook looks[] = {{kUtf8, true, true},   {kGuessed, true, true},  {kUtf8, false, true},
+                                {kGuessed, false, true}, {kUtf8, true, false}, {kGuessed, true, false},
+                                {kLatin1, true, true},  {kLatin1, false, false}};
   for (const TerminalLook look : looks) {
-    std::mt19937 random(look.erase * 4 + look.utf8 * 2 + look.colour + 1);
+    const bool utf8 = look.charset == kUtf8;
+    std::mt19937 random(look.erase * 4 + utf8 * 2 + look.colour + 1 + 8 * (look.charset == kLatin1));
     for (int sequence = 0; sequence < 40; ++sequence) {
       FrameRenderer renderer(look);
-      VtermScreen vt(25, 80, look.utf8);
+      const bool latin1 = look.charset == kLatin1;
+      VtermScreen vt(25, 80, utf8 || latin1);
       vt.Feed(FrameRenderer::StartBytes());
       Screen screen;
       for (int frame = 0; frame < 40; ++frame) {
         Change(screen, random);
         const CursorView cursor = RandomCursor(random);
-        vt.Feed(renderer.Render(screen, cursor));
+        const std::string bytes = renderer.Render(screen, cursor);
+        vt.Feed(latin1 ? ShownAsLatin1(bytes) : bytes);
         ExpectSame(vt, screen, cursor, look,
-                   "utf8 " + std::to_string(look.utf8) + " colour " + std::to_string(look.colour) +
+                   "charset " + std::to_string(static_cast<int>(look.charset)) + " colour " + std::to_string(look.colour) +
                        " erase " + std::to_string(look.erase) +
                        " sequence " + std::to_string(sequence) + " frame " + std::to_string(frame));
         if (HasFailure()) return;
@@ -146,7 +165,7 @@ TEST(FrameRenderer, EmulatorShowsTheModelAfterEveryFrame) {
 }
 
 TEST(FrameRenderer, NothingChangedSendsNothing) {
-  FrameRenderer renderer({true, true});
+  FrameRenderer renderer({Charset::kUtf8, true});
   Screen screen;
   const CursorView cursor{5, 9, CursorShape::kUnderline};
   EXPECT_FALSE(renderer.Render(screen, cursor).empty());
@@ -157,7 +176,7 @@ TEST(FrameRenderer, NothingChangedSendsNothing) {
 }
 
 TEST(FrameRenderer, TypingOneCharacterIsASmallFrame) {
-  FrameRenderer renderer({true, true});
+  FrameRenderer renderer({Charset::kUtf8, true});
   Screen screen;
   for (int column = 1; column <= 10; ++column) screen.At(24, column) = Cell{'?', 14};
   renderer.Render(screen, CursorView{24, 11, CursorShape::kUnderline});
@@ -179,7 +198,7 @@ TEST(FrameRenderer, CursorMovesAreTheCheapest) {
       {7, 3, "\x1b[7;3H"},   {6, 11, "\n\x1b[C"},
   };
   for (const Case& c : cases) {
-    FrameRenderer renderer({true, true});
+    FrameRenderer renderer({Charset::kUtf8, true});
     Screen screen;
     renderer.Render(screen, CursorView{5, 10, CursorShape::kUnderline});
     EXPECT_EQ(renderer.Render(screen, CursorView{c.row, c.column, CursorShape::kUnderline}), c.move)
@@ -188,7 +207,7 @@ TEST(FrameRenderer, CursorMovesAreTheCheapest) {
 }
 
 TEST(FrameRenderer, AttributeSentOnlyWhereItChanges) {
-  FrameRenderer renderer({true, true});
+  FrameRenderer renderer({Charset::kUtf8, true});
   Screen screen;
   for (int column = 1; column <= 80; ++column) screen.At(3, column) = Cell{'x', 0x1E};
   const std::string frame = renderer.Render(screen, CursorView{});
@@ -204,8 +223,9 @@ TEST(FrameRenderer, AttributeSentOnlyWhereItChanges) {
 }
 
 TEST(FrameRenderer, ControlBytesNeverReachTheTerminal) {
-  for (const bool utf8 : {true, false}) {
-    FrameRenderer renderer({utf8, true});
+  for (const Charset charset : {Charset::kUtf8, Charset::kCp437Guessed, Charset::kLatin1, Charset::kCp437}) {
+    const bool utf8 = charset == Charset::kUtf8;
+    FrameRenderer renderer({charset, true});
     Screen screen;
     for (int b = 0; b < 256; ++b) screen.At(1 + b / 80, 1 + b % 80) = Cell{static_cast<std::uint8_t>(b), 7};
     const std::string frame = renderer.Render(screen, CursorView{});
@@ -220,8 +240,10 @@ TEST(FrameRenderer, ControlBytesNeverReachTheTerminal) {
         continue;
       }
       EXPECT_FALSE(c < 32 && c != '\r' && c != '\n' && c != '\b') << "byte " << int(c) << " utf8 " << utf8;
-      if (!utf8) {
-        EXPECT_FALSE(c == 127 || (c >= 128 && c < 160)) << "byte " << int(c);
+      EXPECT_NE(c, 127) << "DEL";
+      // A PC-font terminal alone shows 128 to 159 as letters.
+      if (!utf8 && charset != Charset::kCp437) {
+        EXPECT_FALSE(c >= 128 && c < 160) << "byte " << int(c) << " charset " << static_cast<int>(charset);
       }
     }
   }
@@ -255,7 +277,7 @@ TEST(FrameRenderer, RestoreLeavesThePromptOnTheLineBelowTheLastRowInUse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FrameRenderer renderer({true, c.colour});
+    FrameRenderer renderer({Charset::kUtf8, c.colour});
     renderer.SetArea(c.areaRows, kScreenColumns);
     VtermScreen vt(c.terminalRows, 80);
     Screen screen;
@@ -281,7 +303,7 @@ TEST(FrameRenderer, RestoreLeavesThePromptOnTheLineBelowTheLastRowInUse) {
 TEST(FrameRenderer, ASmallerTerminalGetsThePartThatFits) {
   // 40 x 10: nothing is sent for the cells beyond, and a cursor there is not shown.
   std::mt19937 random(13);
-  FrameRenderer renderer({true, true});
+  FrameRenderer renderer({Charset::kUtf8, true});
   renderer.SetArea(10, 40);
   VtermScreen vt(10, 40);
   vt.Feed(FrameRenderer::StartBytes());

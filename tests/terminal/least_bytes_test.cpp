@@ -110,7 +110,7 @@ TEST(LeastBytes, EachFrameTakesTheBytesItNeeds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FrameRenderer renderer({true, true, true});
+    FrameRenderer renderer({Charset::kUtf8, true, true});
     VtermScreen vt;
     vt.Feed(FrameRenderer::StartBytes());
     vt.Feed(renderer.Render(c.before, c.beforeCursor));
@@ -155,7 +155,7 @@ TEST(LeastBytes, AWiderTerminalKeepsItsColoursBeyondTheScreen) {
         }
       },
   };
-  FrameRenderer renderer({true, true, true});
+  FrameRenderer renderer({Charset::kUtf8, true, true});
   VtermScreen vt(30, 100);
   vt.Feed(FrameRenderer::StartBytes());
   Screen screen = Busy();
@@ -179,7 +179,7 @@ TEST(LeastBytes, AWiderTerminalKeepsItsColoursBeyondTheScreen) {
 // A terminal that erases in its own colours is drawn without erasing: after
 // the clear of the first frame, no EL, ECH or ED, whatever the frames.
 TEST(LeastBytes, ATerminalWithoutColourEraseIsNeverErasedIn) {
-  FrameRenderer renderer({true, true, false});
+  FrameRenderer renderer({Charset::kUtf8, true, false});
   const std::string first = renderer.Render(Busy(), CursorView{});
   EXPECT_TRUE(Holds(first, "\x1b[0m\x1b[2J")) << "cleared in the terminal's own colours";
   Screen screen = Busy();

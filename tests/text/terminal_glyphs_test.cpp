@@ -74,18 +74,66 @@ TEST(Cp437, LocaleRule) {
   }
 }
 
-TEST(CharsetSetting, NamesOneOfTwoSetsOrLeavesItToTheTerminal) {
+TEST(CharsetSetting, NamesOneOfThreeSetsOrLeavesItToTheTerminal) {
   struct Case {
     const char* setting;
-    std::optional<bool> utf8;
+    std::optional<Charset> charset;
+    bool warned;
   };
+  constexpr Charset kUtf8 = Charset::kUtf8, kCp437 = Charset::kCp437, kLatin1 = Charset::kLatin1;
   const Case cases[] = {
-      {"utf-8", true},   {"UTF-8", true},         {"utf8", true},          {"cp437", false},
-      {"CP437", false},  {"IBM437", false},       {nullptr, std::nullopt}, {"", std::nullopt},
-      {"latin1", std::nullopt}, {"utf-8 ", std::nullopt},
+      {"utf-8", kUtf8, false},          {"UTF-8", kUtf8, false},         {"utf8", kUtf8, false},
+      {"cp437", kCp437, false},         {"CP437", kCp437, false},        {"IBM437", kCp437, false},
+      {"latin1", kLatin1, false},       {"ISO-8859-1", kLatin1, false},  {"iso8859-1", kLatin1, false},
+      {nullptr, std::nullopt, false},   {"", std::nullopt, false},       {"latin2", std::nullopt, true},
+      {"utf-8 ", std::nullopt, true},   {"iso-8859-15", std::nullopt, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CharsetSettingIsUtf8(c.setting), c.utf8) << (c.setting ? c.setting : "unset");
+    const char* shown = c.setting ? c.setting : "unset";
+    EXPECT_EQ(CharsetOfSetting(c.setting), c.charset) << shown;
+    const std::string warning = CharsetSettingWarning(c.setting);
+    EXPECT_EQ(!warning.empty(), c.warned) << shown;
+    if (c.warned) {
+      EXPECT_EQ(warning, "ZOLMA_CHARSET \"" + std::string(c.setting) + "\" is not utf-8, cp437 or latin1; ignored");
+    }
+  }
+}
+
+TEST(CharsetSetting, TheLocaleNamesUtf8Latin1OrNeither) {
+  struct Case {
+    const char* lang;
+    Charset charset;
+  };
+  const Case cases[] = {
+      {"en_US.UTF-8", Charset::kUtf8},          {"de_DE.ISO-8859-1", Charset::kLatin1},
+      {"fr_FR.iso88591@euro", Charset::kLatin1}, {"de_DE.ISO-8859-15", Charset::kCp437Guessed},
+      {"en_US", Charset::kCp437Guessed},         {"C", Charset::kCp437Guessed},
+      {nullptr, Charset::kCp437Guessed},         {"latin1", Charset::kCp437Guessed},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LocaleCharset(nullptr, nullptr, c.lang), c.charset) << (c.lang ? c.lang : "unset");
+  }
+  EXPECT_EQ(LocaleCharset("C.UTF-8", nullptr, "de_DE.ISO-8859-1"), Charset::kUtf8) << "LC_ALL first";
+}
+
+TEST(TerminalGlyphs, EachCharsetSendsNoByteItsTerminalTakesAsAControl) {
+  struct Case {
+    Charset charset;
+    std::uint8_t byte;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {Charset::kCp437, 0x82, "\x82"},          {Charset::kCp437, 0x9A, "\x9A"},
+      {Charset::kCp437, 0xCD, "\xCD"},          {Charset::kCp437, 0x1B, " "},
+      {Charset::kCp437, 0x7F, " "},              {Charset::kCp437, 0xFF, " "},
+      {Charset::kCp437Guessed, 0x82, " "},       {Charset::kCp437Guessed, 0xCD, "\xCD"},
+      {Charset::kLatin1, 0x82, "\xE9"},          {Charset::kLatin1, 0xCD, "="},
+      {Charset::kLatin1, 0x9A, "\xDC"},          {Charset::kUtf8, 0x82, "\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendGlyph(out, c.byte, c.charset);
+    EXPECT_EQ(out, c.sent) << int(c.byte) << " charset " << static_cast<int>(c.charset);
   }
 }
 

@@ -140,6 +140,19 @@ break_session() {
   wait_end "$session"
 }
 
+# The editor started beside the board, the board folder as its argument:
+# the board's screen, the backup in the board, nothing where it started.
+folder_session() {
+  local side=$1 session="folder-$1"
+  mkdir -p "$work/$side/beside"
+  cp -r "$source_dir/examples/board" "$work/$side/beside/board"
+  shift
+  start "$session" "$work/$side/beside" "$@" board
+  wait_for "$session" "Enter A)dd, C)hange" && shot "$session" 1-main
+  keys "$session" "q|n|"
+  wait_end "$session"
+}
+
 # The bulletin on a console, and a failure report there: the bulletin's
 # folder is missing, the report waits for a key, the status is 255.
 bulletin_sessions() {
@@ -154,6 +167,29 @@ bulletin_sessions() {
   wait_for "$session" "Hit any key to return to system" && shot "$session" 1-report
   keys "$session" "|"
   wait_end "$session"
+}
+
+# Ctrl+C during a long run (a big board, its usage folder empty: each door a
+# lookup that finds nothing): "*Break*", status 130, the bulletin of the
+# night before byte for byte, nothing left beside it.
+bulletin_break() {
+  local side=$1 session="bulletinbreak-$1"
+  local board="$work/$side/big"
+  shift
+  mkdir -p "$board/PPE"
+  python3 -c 'import sys
+with open(sys.argv[1], "wb") as out:
+    for n in range(1, 150001):
+        out.write(("Door %06d" % n).ljust(80).encode() + b"\r\n")' "$board/zolma.cfg"
+  printf 'The bulletin of last night\r\n' >"$board/BLT9"
+  ls -a "$board" >"$work/$side.big.before"
+  start "$session" "$board" "$@" PPE BLT9
+  wait_for "$session" "Door 0"
+  tmux_ send-keys -t "$session" C-c
+  wait_for "$session" "*Break*"
+  wait_end "$session"
+  cmp -s "$board/BLT9" <(printf 'The bulletin of last night\r\n') || fail "$side: Ctrl+C changed the bulletin"
+  ls -a "$board" | cmp -s - "$work/$side.big.before" || fail "$side: Ctrl+C left a file: $(ls -a "$board")"
 }
 
 # The bulletin with its output to a file, as from a nightly batch file: the
@@ -171,6 +207,39 @@ bulletin_plain() {
   (cd "$board" && "$@" PPE 'NOWHERE\BLT9') >"$work/$side.failure.out" 2>"$work/$side.failure.err" <"$work/empty" ||
     status=$?
   echo "$status" >"$work/plainfailure-$side.status"
+}
+
+# The command-line forms, standard output and standard error in files: a
+# board folder that is none, the catalogue exported, imported back and from
+# a bad CSV, checked, and a bulletin shown; started from beside the board.
+command_line_forms() {
+  local side=$1 editor=$2 bulletin=$3 out="$work/$1.forms" status
+  local wine_=()
+  [ "$side" = windows ] && wine_=(wine)
+  mkdir -p "$work/$side/forms"
+  cp -r "$source_dir/examples/board" "$work/$side/forms/board"
+  : >"$out"
+  run_form() {
+    local name=$1
+    shift
+    status=0
+    (cd "$work/$side/forms" && "${wine_[@]}" "$@") >"$work/$side/forms/$name.out" 2>"$work/$side/forms/$name.err" \
+      <"$work/empty" || status=$?
+    echo "$name: $status" >>"$out"
+  }
+  run_form missing "$editor" --export nowhere
+  run_form export "$editor" --export board
+  cp "$work/$side/forms/export.out" "$work/$side/forms/doors.csv"
+  run_form import "$editor" --import doors.csv board
+  printf 'description,category,ppe,path,highlight,shortcut\r\nToo long a description for the forty-one columns,10,x,,#,\r\n' \
+    >"$work/$side/forms/bad.csv"
+  run_form bad "$editor" --import bad.csv board
+  run_form check "$editor" --check board
+  printf 'Short line\r\n' >>"$work/$side/forms/board/zolma.cfg"
+  run_form findings "$editor" --check board
+  (cd "$work/$side/forms/board" && "${wine_[@]}" "$bulletin" PPE BLT9 >/dev/null 2>&1 <"$work/empty")
+  run_form show "$bulletin" --show board/blt9
+  run_form plain "$bulletin" --show board/BLT9 --plain
 }
 
 # Names from the command line: a quoted usage folder with a blank in it, and
@@ -200,12 +269,19 @@ editor_session linux "$linux/zolmaed3"
 editor_session windows wine "$windows/zolmaed3.exe"
 break_session linux "$linux/zolmaed3"
 break_session windows wine "$windows/zolmaed3.exe"
+folder_session linux "$linux/zolmaed3"
+folder_session windows wine "$windows/zolmaed3.exe"
 bulletin_sessions linux "$linux/zolmablt"
 bulletin_sessions windows wine "$windows/zolmablt.exe"
+bulletin_break linux "$linux/zolmablt"
+bulletin_break windows wine "$windows/zolmablt.exe"
 bulletin_plain linux "$linux/zolmablt"
 bulletin_plain windows wine "$windows/zolmablt.exe"
 bulletin_names linux "$linux/zolmablt"
 bulletin_names windows wine "$windows/zolmablt.exe"
+: >"$work/empty"
+command_line_forms linux "$linux/zolmaed3" "$linux/zolmablt"
+command_line_forms windows "$windows/zolmaed3.exe" "$windows/zolmablt.exe"
 
 # What must be the same.
 for screen in "$work"/*-linux.*.screen; do
@@ -225,7 +301,9 @@ for file in editor/zolma.cfg editor/zolma.bak break/zolma.cfg bulletin/BLT9 plai
   same_file "$work/linux/$file" "$work/windows/$file"
 done
 same_file "$work/linux/break/zolma.cfg" "$source_dir/examples/board/zolma.cfg"
-for status in editor break bulletin failure plain plainfailure names letters; do
+same_file "$work/windows/beside/board/zolma.bak" "$source_dir/examples/board/zolma.cfg"
+[ "$(ls "$work/windows/beside")" = board ] || fail "the editor wrote beside the board: $(ls "$work/windows/beside")"
+for status in editor break folder bulletin bulletinbreak failure plain plainfailure names letters; do
   same_file "$work/$status-linux.status" "$work/$status-windows.status"
 done
 expect_status() {
@@ -233,7 +311,9 @@ expect_status() {
 }
 expect_status editor 0
 expect_status break 130
+expect_status folder 0
 expect_status bulletin 0
+expect_status bulletinbreak 130
 expect_status failure 255
 expect_status plainfailure 255
 expect_status names 0
@@ -250,6 +330,23 @@ for stream in plain.out plain.err failure.out failure.err; do
     head -n 20 "$work/$stream.diff" >&2
   fi
 done
+# The command-line forms: the same statuses, output, messages and files.
+same_file "$work/linux.forms" "$work/windows.forms"
+for name in missing export import bad check findings show plain; do
+  for stream in out err; do
+    # Byte for byte: these forms write the same line ends on both.
+    if ! diff -u "$work/linux/forms/$name.$stream" "$work/windows/forms/$name.$stream" \
+        >"$work/forms-$name.$stream.diff"; then
+      fail "standard ${stream} of $name differs, see $work/forms-$name.$stream.diff"
+      head -n 20 "$work/forms-$name.$stream.diff" >&2
+    fi
+  done
+done
+for file in zolma.cfg zolma.bak BLT9; do
+  same_file "$work/linux/forms/board/$file" "$work/windows/forms/board/$file"
+done
+grep -q "^import: 0$" "$work/windows.forms" || fail "the import failed: $(cat "$work/windows.forms")"
+grep -q "^missing: 2$" "$work/windows.forms" || fail "a missing folder: $(cat "$work/windows.forms")"
 grep -q "Path not found in module ZOLMABLT" "$work/windows.failure.err" ||
   fail "the failure report is not on standard error: $(cat "$work/windows.failure.err")"
 

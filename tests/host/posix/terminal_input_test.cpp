@@ -22,7 +22,7 @@ class TerminalInputTest : public ::testing::Test {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     fcntl(master_, F_SETFL, O_NONBLOCK);
     tcgetattr(slave_, &before_);
-    device_ = std::make_unique<TerminalDevice>(slave_, slave_, TerminalLook{true, true});
+    device_ = std::make_unique<TerminalDevice>(slave_, slave_, TerminalLook{Charset::kUtf8, true});
   }
   void TearDown() override {
     device_.reset();
@@ -95,6 +95,7 @@ TEST_F(TerminalInputTest, RawModeWhileItRunsAndTheSettingsBackAfter) {
   const std::string restore = Drawn();
   EXPECT_NE(restore.find("\x1b[?7h"), std::string::npos);
   EXPECT_NE(restore.find("\x1b[?25h"), std::string::npos);
+  EXPECT_NE(restore.find("\x1b[?1036l"), std::string::npos) << "meta sends escape off again";
 }
 
 }  // namespace
