@@ -2,6 +2,7 @@
 // names of "zolma.cfg", each door's usage file, then the bulletin in one go.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,7 +18,8 @@ namespace zolma {
 // Row n takes the first 41 characters of line n of "zolma.cfg" in the
 // current folder; every line is a door, an empty one too. catalogue, when
 // given, learns which file was read.
-void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue = nullptr);
+// endMark, when given, learns whether a byte 26 ended the reading.
+void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue = nullptr, bool* endMark = nullptr);
 
 class BulletinRun {
  public:
@@ -44,9 +46,13 @@ class BulletinRun {
   std::string bulletinPath_;
   BulletinTable table_;
   std::vector<std::string>* warnings_;
-  // Every file the run read, with its name as given, so that the bulletin
-  // never replaces one of them.
-  std::vector<std::pair<FileIdentity, std::string>> read_;
+  // The file the bulletin would replace, found before anything is read, and
+  // the first file the run read that is that file (the door whose usage file
+  // it is, 0 for the catalogue), so that the bulletin never replaces what the
+  // board needs and nothing is kept for every file read.
+  void NoteRead(const FileIdentity& identity, int door);
+  std::optional<FileIdentity> target_;
+  std::optional<int> targetRead_;
 };
 
 }  // namespace zolma
