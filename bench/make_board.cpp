@@ -1,10 +1,14 @@
 // Makes a board folder for the benchmarks: a "zolma.cfg" of N 80-column doors
 // and a usage folder "PPE" holding a usage file for most doors (every tenth
-// door has none) and M other files, as a busy board's PPE folder has. The
-// usage files are spelled as DOS writes them, in capitals ("001.LST"): the
-// name the door number gives ("001.lst") is not the one on disk.
+// door has none; with "every", every door has one; with "none" there is no
+// usage folder at all) and M other files, as a busy board's PPE folder has.
+// The usage files are spelled as DOS writes them, in capitals ("001.LST"):
+// the name the door number gives ("001.lst") is not the one on disk.
 //
-//   make_board FOLDER DOORS OTHER_FILES
+//   make_board FOLDER DOORS OTHER_FILES [most|every|none]
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -28,11 +32,22 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   }
 }
 
+// The other files are empty: the bulletin never reads them, and millions of
+// them take no data blocks.
+void MakeEmptyFile(const std::filesystem::path& path) {
+  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (descriptor < 0 || close(descriptor) != 0) {
+    std::fprintf(stderr, "make_board: cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_board FOLDER DOORS OTHER_FILES\n");
+  const std::string shape = argc == 5 ? argv[4] : "most";
+  if ((argc != 4 && argc != 5) || (shape != "most" && shape != "every" && shape != "none")) {
+    std::fprintf(stderr, "usage: make_board FOLDER DOORS OTHER_FILES [most|every|none]\n");
     return 2;
   }
   const std::filesystem::path folder = argv[1];
@@ -45,7 +60,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path usage = folder / "PPE";
-  std::filesystem::create_directories(usage);
+  std::filesystem::create_directories(shape == "none" ? folder : usage);
 
   static const char* const kHighlights = "*&^ ";
   std::string catalogue;
@@ -65,7 +80,7 @@ int main(int argc, char** argv) {
     std::string shortcut = "D" + std::to_string(n);
     line += std::string(8 - std::min<std::size_t>(8, shortcut.size()), ' ') + shortcut.substr(0, 8);
     catalogue += line + "\r\n";
-    if (n % 10 != 0) {
+    if (shape == "every" || (shape == "most" && n % 10 != 0)) {
       char name[32];
       std::snprintf(name, sizeof name, "%03ld.LST", n);
       char item[64];
@@ -74,8 +89,8 @@ int main(int argc, char** argv) {
     }
   }
   WriteFile(folder / "zolma.cfg", catalogue);
-  for (long m = 1; m <= others; ++m) {
-    WriteFile(usage / ("OTHER" + std::to_string(m) + ".PPE"), "other\r\n");
+  for (long m = 1; shape != "none" && m <= others; ++m) {
+    MakeEmptyFile(usage / ("OTHER" + std::to_string(m) + ".PPE"));
   }
   return 0;
 }

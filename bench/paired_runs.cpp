@@ -1,12 +1,15 @@
 // Times two commands in pairs, one right after the other, so that the noise
 // of a shared machine falls on both alike: the median wall time of each and
 // the median of the per-pair ratios A / B. Standard input is an empty file
-// and the output goes to a scratch file, emptied before each run.
+// and the output goes to a scratch file, emptied before each run. The peak
+// resident memory of each run is its ru_maxrss from wait4.
 //
 //   paired_runs RUNS FOLDER_A COMMAND_A... -- FOLDER_B COMMAND_B...
 //
-// Each command runs in its folder. Prints "a_us", "b_us" and "ratio" lines.
+// Each command runs in its folder. Prints "a_us", "b_us", "ratio", and the
+// median peak memory "a_kib", "b_kib" and their "memory_ratio".
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +40,12 @@ int ScratchFile() {
   return descriptor;
 }
 
-double RunOnce(const Command& command) {
+struct Run {
+  double us;
+  double kib;
+};
+
+Run RunOnce(const Command& command) {
   static const int input = ScratchFile();
   static const int output = ScratchFile();
   if (ftruncate(output, 0) != 0 || lseek(output, 0, SEEK_SET) != 0 || lseek(input, 0, SEEK_SET) != 0) {
@@ -58,13 +66,14 @@ double RunOnce(const Command& command) {
     _exit(127);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
   const auto took = std::chrono::steady_clock::now() - start;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "paired_runs: %s failed in %s\n", command.arguments[0], command.folder.c_str());
     std::exit(1);
   }
-  return std::chrono::duration<double, std::micro>(took).count();
+  return Run{std::chrono::duration<double, std::micro>(took).count(), static_cast<double>(usage.ru_maxrss)};
 }
 
 double Median(std::vector<double> values) {
@@ -94,27 +103,33 @@ int main(int argc, char** argv) {
   }
   for (Command& command : commands) command.arguments.push_back(nullptr);
 
-  for (int warm = 0; warm < 3; ++warm) {
+  // The largest boards are run few times: one pair warms the caches there.
+  const int warmups = runs < 10 ? 1 : 3;
+  for (int warm = 0; warm < warmups; ++warm) {
     RunOnce(commands[0]);
     RunOnce(commands[1]);
   }
-  std::vector<double> a, b, ratios;
+  std::vector<double> a, b, ratios, aKib, bKib, memoryRatios;
   for (int run = 0; run < runs; ++run) {
     // Which goes first alternates, so that neither always finds the caches warm.
     const bool aFirst = run % 2 == 0;
-    double timeA = 0;
-    double timeB = 0;
+    Run runA{};
+    Run runB{};
     if (aFirst) {
-      timeA = RunOnce(commands[0]);
-      timeB = RunOnce(commands[1]);
+      runA = RunOnce(commands[0]);
+      runB = RunOnce(commands[1]);
     } else {
-      timeB = RunOnce(commands[1]);
-      timeA = RunOnce(commands[0]);
+      runB = RunOnce(commands[1]);
+      runA = RunOnce(commands[0]);
     }
-    a.push_back(timeA);
-    b.push_back(timeB);
-    ratios.push_back(timeA / timeB);
+    a.push_back(runA.us);
+    b.push_back(runB.us);
+    ratios.push_back(runA.us / runB.us);
+    aKib.push_back(runA.kib);
+    bKib.push_back(runB.kib);
+    memoryRatios.push_back(runA.kib / runB.kib);
   }
   std::printf("a_us %.0f\nb_us %.0f\nratio %.3f\n", Median(a), Median(b), Median(ratios));
+  std::printf("a_kib %.0f\nb_kib %.0f\nmemory_ratio %.3f\n", Median(aKib), Median(bKib), Median(memoryRatios));
   return 0;
 }

@@ -13,9 +13,14 @@
 //   pty_driver keys KEYS PROGRAM    every byte sent while KEYS are typed one
 //                                   by one, each once the program has
 //                                   answered the one before ("\r" for Enter)
+//   pty_driver paste BYTES PROGRAM  a paste of BYTES of "ab" and Enter lines
+//                                   at the first command bar, then Q: the time
+//                                   from the paste's first byte to the save
+//                                   prompt, and the bytes sent meanwhile
 //
 // Runs in the board folder. Prints "name value" lines. The pseudo-terminal
 // answers the programs' cursor position request as a UTF-8 terminal does.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -107,11 +112,29 @@ class Session {
 
   // Reads until the stream's text holds the given text; the time it took
   // from the start of the program.
-  Clock::duration ReadUntilText(std::string_view text) {
+  Clock::duration ReadUntilText(std::string_view text, Clock::duration giveUp = kGiveUp) {
     while (!text_.Holds(text)) {
-      if (!ReadSome(kGiveUp)) Die("the expected text never came");
+      if (!ReadSome(giveUp)) Die("the expected text never came");
     }
     return Clock::now() - start_;
+  }
+
+  // Writes the keys whole, reading what the program sends meanwhile, so that
+  // neither side waits for the other.
+  void SendAll(std::string_view keys) {
+    const int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    while (!keys.empty()) {
+      pollfd fd{master_, POLLIN | POLLOUT, 0};
+      if (poll(&fd, 1, static_cast<int>(std::chrono::milliseconds(kGiveUp).count())) <= 0) Die("the program stopped reading");
+      if (fd.revents & POLLIN) ReadSome(std::chrono::milliseconds(0));
+      if (fd.revents & POLLOUT) {
+        const ssize_t n = write(master_, keys.data(), keys.size());
+        if (n < 0 && errno != EAGAIN && errno != EINTR) Die("write failed");
+        if (n > 0) keys.remove_prefix(static_cast<std::size_t>(n));
+      }
+    }
+    fcntl(master_, F_SETFL, flags);
   }
 
   // Reads until a frame has come since the last key (a frame is one write)
@@ -146,6 +169,7 @@ class Session {
   }
 
   std::size_t ByteCount() const { return bytes_.size(); }
+  Clock::time_point Started() const { return start_; }
 
  private:
   bool ReadSome(Clock::duration timeout) {
@@ -318,6 +342,26 @@ void Keys(const char* program, std::string_view keys) {
   std::printf("session_bytes %zu\n", session.ByteCount());
 }
 
+// A paste at the first command bar: each "ab" and Enter is an answer that
+// pages on, as the sysop pasting into the wrong window would do.
+void Paste(const char* program, std::size_t bytes) {
+  std::string keys;
+  while (keys.size() + 3 <= bytes) keys += "ab\r";
+  keys += "Q\r";
+  Session session(program);
+  session.ReadUntilText(kCommandBar);
+  session.ReadUntilQuiet();
+  const std::size_t before = session.ByteCount();
+  const auto start = Clock::now();
+  session.SendAll(keys);
+  const auto done = session.ReadUntilText("Do you wish to save", std::chrono::minutes(5)) - (start - session.Started());
+  std::printf("paste_bytes %zu\n", keys.size());
+  std::printf("paste_us %.0f\n", std::chrono::duration<double, std::micro>(done).count());
+  std::printf("paste_sent_bytes %zu\n", session.ByteCount() - before);
+  session.Send("n\r");
+  session.Finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -330,8 +374,10 @@ int main(int argc, char** argv) {
     Keys(argv[3], argv[2]);
   } else if (mode == "type" && argc == 3) {
     Type(argv[2]);
+  } else if (mode == "paste" && argc == 4) {
+    Paste(argv[3], static_cast<std::size_t>(std::atol(argv[2])));
   } else {
-    std::fprintf(stderr, "usage: pty_driver start RUNS EDITOR ONE_LINE | page BARS PROGRAM | type PROGRAM\n");
+    std::fprintf(stderr, "usage: pty_driver start RUNS EDITOR ONE_LINE | page BARS PROGRAM | type PROGRAM | keys KEYS PROGRAM | paste BYTES PROGRAM\n");
     return 2;
   }
   return 0;

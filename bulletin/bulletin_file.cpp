@@ -1,6 +1,10 @@
 #include "bulletin/bulletin_file.hpp"
 
+#include <charconv>
+#include <cstring>
+
 #include "files/dos_files.hpp"
+#include "text/byte_runs.hpp"
 #include "text/text_rules.hpp"
 
 namespace zolma {
@@ -13,7 +17,6 @@ constexpr int kFieldGap = 5;
 constexpr int kCountWidth = 8;
 constexpr int kNumberWidth = 3;
 constexpr int kBoxInside = 77;
-constexpr std::size_t kLongestDoorLine = 89;  // 87 with a full name, date and count, and CR LF
 
 constexpr char kTopLeft = '\xDA';
 constexpr char kHorizontal = '\xC4';
@@ -43,11 +46,31 @@ std::string FixedLines() {
 // sends the bulletin to every caller's terminal, where an ESC from a damaged
 // or hand-edited catalogue would act. CP437 letters and the "@" codes stay.
 void AppendWithoutControls(std::string& text, std::string_view bytes) {
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    text.push_back(byte < ' ' || byte == 127 ? ' ' : c);
+  for (std::size_t run = ControlFreeRun(bytes); run < bytes.size(); run = ControlFreeRun(bytes)) {
+    text.append(bytes.substr(0, run));
+    text.push_back(' ');
+    bytes.remove_prefix(run + 1);
   }
+  text.append(bytes);
 }
+
+// The digits of a door number, at least kNumberWidth characters with blanks
+// on the left; returns their count.
+std::size_t PutDoorNumber(char (&digits)[16], int doorNumber) {
+  char* const end = std::to_chars(digits, digits + sizeof digits, doorNumber).ptr;
+  auto count = static_cast<std::size_t>(end - digits);
+  if (count < kNumberWidth) {
+    std::memmove(digits + (kNumberWidth - count), digits, count);
+    std::memset(digits, ' ', kNumberWidth - count);
+    count = kNumberWidth;
+  }
+  return count;
+}
+
+constexpr std::string_view kNumberStart = "@X0F";
+constexpr std::string_view kNameStart = " @X0B";
+constexpr std::string_view kDateStart = "@X0C";
+constexpr std::string_view kTimesStart = "@X0D";
 
 }  // namespace
 
@@ -69,30 +92,40 @@ std::string TimesField(float count) {
 }
 
 std::string DoorNumberText(int doorNumber) {
-  std::string digits = std::to_string(doorNumber);
-  if (digits.size() < kNumberWidth) digits.insert(0, kNumberWidth - digits.size(), ' ');
-  return digits;
+  char digits[16];
+  return std::string(digits, PutDoorNumber(digits, doorNumber));
 }
 
 std::string BulletinBytes(const BulletinTable& table) {
-  std::string text = FixedLines();
-  text.reserve(text.size() + static_cast<std::size_t>(table.rowCount()) * kLongestDoorLine);
+  const std::string fixed = FixedLines();
+  // The exact size, so that the text is made in one allocation, never copied
+  // to a larger one as it grows (door numbers of four digits and more).
+  std::size_t size = fixed.size();
+  char digits[16];
   for (int number = 1; number <= table.rowCount(); ++number) {
     const BulletinRow& row = table.rows[static_cast<std::size_t>(number - 1)];
-    text += "@X0F";
-    text += DoorNumberText(number);
-    text += " @X0B";
+    size += kNumberStart.size() + PutDoorNumber(digits, number) + kNameStart.size() + row.doorName.size() +
+            kDateStart.size() + row.lastUsedText.size() + kTimesStart.size() + row.timesText.size() + kLineEnd.size();
+  }
+  std::string text;
+  text.reserve(size);
+  text += fixed;
+  for (int number = 1; number <= table.rowCount(); ++number) {
+    const BulletinRow& row = table.rows[static_cast<std::size_t>(number - 1)];
+    text += kNumberStart;
+    text.append(digits, PutDoorNumber(digits, number));
+    text += kNameStart;
     AppendWithoutControls(text, row.doorName);
-    text += "@X0C";
+    text += kDateStart;
     text += row.lastUsedText;
-    text += "@X0D";
+    text += kTimesStart;
     text += row.timesText;
     text += kLineEnd;
   }
   return text;
 }
 
-void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table, const std::vector<FileRead>& read) {
+void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table, const FilesRead& read) {
   ReplaceFile(bulletinPath, BulletinBytes(table), kWriteBulletin, read);
 }
 

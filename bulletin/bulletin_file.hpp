@@ -42,6 +42,6 @@ std::string BulletinBytes(const BulletinTable& table);
 
 // Writes the bulletin anew in one go; an existing one stays whole until the
 // new one is complete. read: the files the run read, which it never replaces.
-void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table, const std::vector<FileRead>& read = {});
+void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table, const FilesRead& read = {});
 
 }  // namespace zolma

@@ -17,7 +17,6 @@ namespace zolma {
 namespace {
 
 constexpr char kLoadDoorNames[] = "LoadDoorNames";
-constexpr char kReadStatsItem[] = "ReadStatsItem";
 constexpr int kUsageTop = 10;
 
 constexpr int kBlack = 0;
@@ -41,7 +40,7 @@ constexpr BannerLine kBanner[] = {
 
 }  // namespace
 
-void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue) {
+void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue, bool* endMark) {
   InputFile file(kCatalogueName, kLoadDoorNames);
   if (catalogue != nullptr) *catalogue = file.Identity();
   table.rows.clear();
@@ -51,6 +50,7 @@ void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue) {
     row.doorName = line.substr(0, std::min<std::size_t>(line.size(), kDescriptionWidth));
     table.rows.push_back(std::move(row));
   }
+  if (endMark != nullptr) *endMark = file.EndedAtMark();
 }
 
 BulletinRun::BulletinRun(TextConsole& console, BulletinCommand command, std::vector<std::string>* warnings)
@@ -79,11 +79,13 @@ int BulletinRun::Run() {
   // What a killed run left beside the bulletin goes before this one writes.
   RemoveLeftoverTemporaries(bulletinPath_);
   FileIdentity catalogue;
-  LoadDoorNames(table_, &catalogue);
-  read_.push_back(FileRead{catalogue, std::string(kCatalogueName)});
-  if (warnings_ != nullptr) {
+  bool endMark = false;
+  LoadDoorNames(table_, &catalogue, &endMark);
+  NoteRead(catalogue, 0);
+  if (warnings_ != nullptr && endMark) {
     // The board stops at a byte 26 as the bulletin does; what follows one is
-    // the sysop's, and a nightly run must not hide it without a word.
+    // the sysop's, and a nightly run must not hide it without a word. Only a
+    // catalogue that has one is read again for what follows it.
     const std::optional<FileContents> contents = ReadWholeFile(kCatalogueName);
     if (const auto mark = contents ? FindEndMarkInside(contents->bytes) : std::nullopt) {
       warnings_->push_back("ZOLMA.CFG ends at a Ctrl-Z in line " + std::to_string(mark->line) +
@@ -94,6 +96,10 @@ int BulletinRun::Run() {
   // The bulletin written over the catalogue or a usage file would destroy
   // what the board needs, whatever spelling or link the command line used:
   // the replace refuses them on the very file it would rename over.
+  read_.nameOf = [this](std::size_t i) {
+    const int door = readDoors_[i];
+    return door == 0 ? std::string(kCatalogueName) : StatsFileName(statsDir_, door);
+  };
   WriteBulletin(bulletinPath_, table_, read_);
 
   console_.SetColor(kLightGrey, kBlack);
@@ -116,14 +122,15 @@ void BulletinRun::ReadUsage() {
       warnings_->push_back("usage folder \"" + shown + "\" " + problem + "; no door has usage data");
     }
   }
-  InputFile::SpellingHint spelling;
+  UsageFileFinder usageFiles(folder, table_.rowCount());
+  std::string fileName;
   for (int number = 1; number <= table_.rowCount(); ++number) {
     BulletinRow& row = table_.rows[static_cast<std::size_t>(number - 1)];
     // Looked up in the folder by its last part; a failure names it whole.
-    const std::string fileName = StatsFileName(statsDir_, number);
+    SetStatsFileName(fileName, statsDir_, number);
     const std::string_view baseName = std::string_view(fileName).substr(statsDir_.size());
-    if (auto file = InputFile::OpenOrdinaryIn(folder, baseName, kReadStatsItem, fileName, &spelling)) {
-      read_.push_back(FileRead{file->Identity(), fileName});
+    if (auto file = usageFiles.Open(number, baseName, fileName)) {
+      NoteRead(file->Identity(), number);
       std::string item = ReadStatsItem(*file);
       row.lastUsedText = LastUsedField(UsageDate(item));
       row.timesText = TimesField(UsageCount(item));
@@ -131,6 +138,11 @@ void BulletinRun::ReadUsage() {
     console_.PrintText(row.doorName);
     console_.ShowProgress();
   }
+}
+
+void BulletinRun::NoteRead(const FileIdentity& identity, int door) {
+  read_.identities.push_back(identity);
+  readDoors_.push_back(door);
 }
 
 void BulletinRun::ShowUsageScreen() {

@@ -2,6 +2,7 @@
 // names of "zolma.cfg", each door's usage file, then the bulletin in one go.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,7 +18,8 @@ namespace zolma {
 // Row n takes the first 41 characters of line n of "zolma.cfg" in the
 // current folder; every line is a door, an empty one too. catalogue, when
 // given, learns which file was read.
-void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue = nullptr);
+// endMark, when given, learns whether a byte 26 ended the reading.
+void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue = nullptr, bool* endMark = nullptr);
 
 class BulletinRun {
  public:
@@ -43,9 +45,12 @@ class BulletinRun {
   std::string bulletinPath_;
   BulletinTable table_;
   std::vector<std::string>* warnings_;
-  // Every file the run read, with its name as given, so that the bulletin
-  // never replaces one of them.
-  std::vector<FileRead> read_;
+  // Every file the run read, which the bulletin never replaces, and the door
+  // whose usage file each is (0 for the catalogue): its name is made only
+  // for a report.
+  void NoteRead(const FileIdentity& identity, int door);
+  FilesRead read_;
+  std::vector<int> readDoors_;
 };
 
 }  // namespace zolma

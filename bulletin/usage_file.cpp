@@ -1,7 +1,9 @@
 #include "bulletin/usage_file.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
+#include <utility>
 
 #include "files/dos_files.hpp"
 #include "files/run_failure.hpp"
@@ -17,6 +19,12 @@ constexpr unsigned char kQuote = '"';
 constexpr int kNumberDigits = 3;
 constexpr std::size_t kDateLength = 8;
 constexpr char kReadStatsItem[] = "ReadStatsItem";
+
+std::size_t LetterCount(std::string_view name) {
+  return static_cast<std::size_t>(std::count_if(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  }));
+}
 
 }  // namespace
 
@@ -58,8 +66,46 @@ bool UsageItemScanner::Feed(unsigned char byte) {
   return state_ == State::kDone;
 }
 
+bool UsageItemScanner::Feed(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (state_ == State::kPlain) {
+      std::size_t end = i;
+      while (end < bytes.size() && bytes[end] != ',' && bytes[end] != '\r' && bytes[end] != '\n' && bytes[end] != ' ') {
+        ++end;
+      }
+      if (end > i) {
+        Keep(heldBlanks_, ' ');
+        heldBlanks_ = 0;
+        KeepRun(bytes.substr(i, end - i));
+        if (state_ == State::kDone) return true;
+        i = end;
+        continue;
+      }
+    } else if (state_ == State::kQuoted) {
+      const std::size_t end = std::min(bytes.find(kQuote, i), bytes.size());
+      KeepRun(bytes.substr(i, end - i));
+      if (state_ == State::kDone) return true;
+      i = end;
+      if (i == bytes.size()) return false;
+    }
+    if (Feed(static_cast<unsigned char>(bytes[i++]))) return true;
+  }
+  return state_ == State::kDone;
+}
+
+void UsageItemScanner::KeepRun(std::string_view run) {
+  if (run.empty() || state_ == State::kDone) return;
+  item_.append(run.substr(0, kUsageItemLimit - item_.size()));
+  if (item_.size() >= kUsageItemLimit) state_ = State::kDone;
+}
+
 void UsageItemScanner::Keep(std::size_t count, char c) {
   if (count == 0 || state_ == State::kDone) return;
+  if (count == 1 && item_.size() + 1 < kUsageItemLimit) {
+    item_.push_back(c);
+    return;
+  }
   item_.append(std::min(count, kUsageItemLimit - item_.size()), c);
   if (item_.size() >= kUsageItemLimit) state_ = State::kDone;
 }
@@ -73,9 +119,97 @@ float UsageCount(std::string_view item) {
 }
 
 std::string StatsFileName(std::string_view statsDir, int doorNumber) {
-  std::string digits = std::to_string(doorNumber);
-  if (digits.size() < kNumberDigits) digits.insert(0, kNumberDigits - digits.size(), '0');
-  return std::string(statsDir) + digits + ".lst";
+  std::string name;
+  SetStatsFileName(name, statsDir, doorNumber);
+  return name;
+}
+
+void SetStatsFileName(std::string& name, std::string_view statsDir, int doorNumber) {
+  char digits[16];
+  const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, doorNumber).ptr - digits);
+  name.assign(statsDir);
+  if (count < kNumberDigits) name.append(kNumberDigits - count, '0');
+  name.append(digits, count);
+  name.append(".lst");
+}
+
+int UsageFileDoor(std::string_view entryName, unsigned& smallLetters) {
+  // Nine digits at most: every door number of a catalogue fits an int.
+  constexpr std::size_t kMostDigits = 9;
+  std::size_t digits = 0;
+  while (digits < entryName.size() && entryName[digits] >= '0' && entryName[digits] <= '9') ++digits;
+  // Three digits at least, and no leading zero beyond three ("0042.lst" is no door's).
+  if (digits < kNumberDigits || digits > kMostDigits || (digits > kNumberDigits && entryName[0] == '0')) return 0;
+  const std::string_view rest = entryName.substr(digits);
+  if (rest.size() != 4 || rest[0] != '.') return 0;
+  constexpr std::string_view kLetters = "lst";
+  unsigned small = 0;
+  for (std::size_t i = 0; i < kLetters.size(); ++i) {
+    const char c = rest[i + 1];
+    if (c == kLetters[i]) {
+      small |= 1u << (kLetters.size() - 1 - i);
+    } else if (c != kLetters[i] - 'a' + 'A') {
+      return 0;
+    }
+  }
+  int door = 0;
+  for (std::size_t i = 0; i < digits; ++i) door = door * 10 + (entryName[i] - '0');
+  smallLetters = small;
+  return door;
+}
+
+bool ListingPaysOff(std::uint64_t failedOpens, int doorsDone, int doorCount, std::uint64_t folderEntries) {
+  // Measured on Linux (ext4): a failed open costs about what listing four entries does.
+  constexpr double kEntriesPerFailedOpen = 4;
+  constexpr double kShareFirstPaid = 1.0 / 8;
+  if (doorsDone <= 0 || doorsDone >= doorCount) return false;
+  const double listing = static_cast<double>(folderEntries) / kEntriesPerFailedOpen;
+  const double toCome = static_cast<double>(failedOpens) / doorsDone * (doorCount - doorsDone);
+  return static_cast<double>(failedOpens) >= listing * kShareFirstPaid && toCome >= listing;
+}
+
+UsageFileFinder::UsageFileFinder(const std::string& hostFolder, int doorCount, Listing listing)
+    : folder_(hostFolder), doorCount_(doorCount), listing_(listing) {}
+
+std::unique_ptr<InputFile> UsageFileFinder::Open(int doorNumber, std::string_view baseName,
+                                                 std::string_view shownName) {
+  if (!folder_.Found()) return nullptr;
+  if (listed_) {
+    const unsigned spellings =
+        doorNumber >= 1 && doorNumber <= doorCount_ ? spellings_[static_cast<std::size_t>(doorNumber)] : 0;
+    if (spellings == 0) return nullptr;
+    return InputFile::OpenOrdinaryIn(folder_, baseName, kReadStatsItem, shownName, &hint_, spellings);
+  }
+  std::unique_ptr<InputFile> file = InputFile::OpenOrdinaryIn(folder_, baseName, kReadStatsItem, shownName, &hint_);
+  if (file || listTried_) return file;
+  // Every spelling of the name was tried: one open for each where names have
+  // case and there are few (on other hosts, the one).
+  const std::size_t letters = LetterCount(baseName);
+  failedOpens_ += HostNamesHaveCase() && letters <= InputFile::kMostLettersTried ? std::uint64_t{1} << letters : 1;
+  // An entry of a Linux folder takes some 28 to 36 bytes of its size on ext4
+  // (short names; its index blocks included); a host that gives no size is
+  // thought to hold a file for every door.
+  constexpr std::uint64_t kBytesPerEntry = 28;
+  const std::uint64_t bytes = folder_.ByteSize();
+  const std::uint64_t entries = bytes > 0 ? bytes / kBytesPerEntry : static_cast<std::uint64_t>(doorCount_);
+  if (listing_ == Listing::kAfterTheFirstMiss || ListingPaysOff(failedOpens_, doorNumber, doorCount_, entries)) {
+    List();
+  }
+  return file;
+}
+
+void UsageFileFinder::List() {
+  listTried_ = true;
+  std::vector<std::uint8_t> spellings(static_cast<std::size_t>(doorCount_) + 1, 0);
+  const bool listed = folder_.ListNames([&](std::string_view name) {
+    unsigned small = 0;
+    const int door = UsageFileDoor(name, small);
+    if (door >= 1 && door <= doorCount_) spellings[static_cast<std::size_t>(door)] |= static_cast<std::uint8_t>(1u << small);
+  });
+  // A folder that may be searched but not read keeps its files opened by name.
+  if (!listed) return;
+  spellings_ = std::move(spellings);
+  listed_ = true;
 }
 
 std::string ReadStatsItem(std::string_view fileName) {
@@ -85,8 +219,8 @@ std::string ReadStatsItem(std::string_view fileName) {
 
 std::string ReadStatsItem(InputFile& file) {
   UsageItemScanner scanner;
-  for (int byte = file.Next(); byte >= 0; byte = file.Next()) {
-    if (scanner.Feed(static_cast<unsigned char>(byte))) return scanner.item();
+  for (std::string_view bytes = file.NextBytes(); !bytes.empty(); bytes = file.NextBytes()) {
+    if (scanner.Feed(bytes)) return scanner.item();
   }
   if (!scanner.End()) throw RunFailure(std::string(kInputPastEnd), kReadStatsItem, {file.name()});
   return scanner.item();

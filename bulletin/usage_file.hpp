@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/dos_files.hpp"
 
@@ -26,6 +29,9 @@ class UsageItemScanner {
   // Takes the next byte of the file; true once the item is complete, when the
   // rest of the file no longer matters.
   bool Feed(unsigned char byte);
+  // The same for the next bytes of the file, a run of the item's characters
+  // taken at once: true once the item is complete (the rest does not matter).
+  bool Feed(std::string_view bytes);
   // The end of the file: whether an item was found, false when nothing but
   // blanks came before it.
   bool End() const { return state_ != State::kLeading || sawOther_; }
@@ -35,6 +41,8 @@ class UsageItemScanner {
   enum class State { kLeading, kQuoted, kPlain, kDone };
   // Adds count characters c, as many as the limit leaves room for.
   void Keep(std::size_t count, char c);
+  // Adds the characters, as many as the limit leaves room for.
+  void KeepRun(std::string_view run);
   State state_ = State::kLeading;
   bool sawOther_ = false;
   // Blanks of a plain item are kept back until something follows them, so
@@ -53,6 +61,53 @@ float UsageCount(std::string_view item);
 // The usage file of a door: statsDir, the number with leading zeros to three
 // digits (all its digits above 999), ".lst".
 std::string StatsFileName(std::string_view statsDir, int doorNumber);
+// The same into name, whose room is kept: a run names every door's file.
+void SetStatsFileName(std::string& name, std::string_view statsDir, int doorNumber);
+
+// The door whose usage file a folder entry is in some spelling (the name
+// StatsFileName gives without regard to case), with smallLetters learning
+// which letters of "lst" are small (bit 2 the l, bit 1 the s, bit 0 the t);
+// 0 when the entry is no door's usage file.
+int UsageFileDoor(std::string_view entryName, unsigned& smallLetters);
+
+// Whether listing a folder once costs less than the failed opens still to
+// come, judged after failedOpens failed opens for the first doorsDone of
+// doorCount doors: the rate so far foretells the rest. folderEntries is what
+// the folder is thought to hold. The listing is not taken before the failed
+// opens have cost an eighth of it, so that one door without a file on a
+// board where the others all have one never lists a large folder.
+bool ListingPaysOff(std::uint64_t failedOpens, int doorsDone, int doorCount, std::uint64_t folderEntries);
+
+// Finds the usage files of doors 1 to doorCount in one folder, held open for
+// the finder's life, by the rule of InputFile::OpenOrdinaryIn with a hint (the
+// spelling that found the last file first). Each file is opened by name
+// while that is the cheaper way; once doors without a file (each costs a
+// failed open for every spelling of its name) make a listing pay off, the
+// folder is listed once and only the spellings that stand in it are opened.
+// A folder that is not there costs nothing.
+class UsageFileFinder {
+ public:
+  enum class Listing { kWhenItPaysOff, kAfterTheFirstMiss };
+  UsageFileFinder(const std::string& hostFolder, int doorCount, Listing listing = Listing::kWhenItPaysOff);
+
+  // The door's usage file (baseName: its name in the folder), or null;
+  // shownName is its name for the failure reports.
+  std::unique_ptr<InputFile> Open(int doorNumber, std::string_view baseName, std::string_view shownName);
+
+ private:
+  void List();
+
+  FolderFiles folder_;
+  int doorCount_;
+  Listing listing_;
+  InputFile::SpellingHint hint_;
+  std::uint64_t failedOpens_ = 0;
+  bool listTried_ = false;
+  bool listed_ = false;
+  // Once listed: for each door, bit k for each spelling k of its file's name
+  // that the folder holds (k as SpellingHint's smallLetters).
+  std::vector<std::uint8_t> spellings_;
+};
 
 // The first item of a usage file; "Input past end of file" when it has none.
 std::string ReadStatsItem(std::string_view fileName);

@@ -40,6 +40,11 @@ class ConsoleDevice {
     return false;
   }
 
+  // Whether the screen is ever shown. A device that never shows it (a plain
+  // output stream) spares the console drawing its cursor output into the
+  // cells: a long run's lines then cost no scroll of the text area each.
+  virtual bool ShowsScreen() const { return true; }
+
   // Text printed at the console cursor, as it is printed: character bytes,
   // and '\n' for each newline of the console. A device that shows frames
   // ignores it; a plain device writes it out as lines.

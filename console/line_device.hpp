@@ -35,6 +35,7 @@ class LineDevice : public ConsoleDevice {
   LineDevice& operator=(const LineDevice&) = delete;
 
   void Show(const Screen& screen, const CursorView& cursor) override;
+  bool ShowsScreen() const override { return false; }
   void CursorText(std::string_view text) override;
   std::optional<Key> ReadKey() override;
   bool KeyWaiting() override;

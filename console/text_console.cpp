@@ -223,15 +223,13 @@ NumberAnswer NumberItem(std::string_view line, float& value) {
 
 }  // namespace
 
-TextConsole::TextConsole(ConsoleDevice& device) : device_(device) {}
+TextConsole::TextConsole(ConsoleDevice& device) : device_(device), drawsCursorOutput_(device.ShowsScreen()) {}
 
 // Cursor output.
 
 void TextConsole::ClearScreen() {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      screen_.At(row, column) = Cell{kBlank, attribute_};
-    }
+  if (drawsCursorOutput_) {
+    std::fill(&screen_.At(1, 1), &screen_.At(kScreenRows, kScreenColumns) + 1, Cell{kBlank, attribute_});
   }
   row_ = 1;
   column_ = 1;
@@ -265,7 +263,7 @@ void TextConsole::PrintText(std::string_view text) {
 
 bool TextConsole::PutCharacter(std::uint8_t character) {
   const bool scrolled = column_ >= kPendingWrapColumn && Newline();
-  screen_.At(row_, column_) = Cell{character, attribute_};
+  if (drawsCursorOutput_) screen_.At(row_, column_) = Cell{character, attribute_};
   ++column_;
   if (echoing_) echo_.push_back(static_cast<char>(character));
   return scrolled;
@@ -276,8 +274,10 @@ void TextConsole::PutText(std::string_view text) {
   while (!text.empty()) {
     if (column_ >= kPendingWrapColumn) Newline();
     const std::size_t count = std::min(text.size(), static_cast<std::size_t>(kPendingWrapColumn - column_));
-    Cell* cells = &screen_.At(row_, column_);
-    for (std::size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute_};
+    if (drawsCursorOutput_) {
+      Cell* cells = &screen_.At(row_, column_);
+      for (std::size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute_};
+    }
     if (echoing_) echo_.append(text.substr(0, count));
     column_ += static_cast<int>(count);
     text.remove_prefix(count);
@@ -297,6 +297,7 @@ bool TextConsole::Newline() {
 }
 
 void TextConsole::ScrollTextArea() {
+  if (!drawsCursorOutput_) return;
   // The rows lie one after the other: the area moves up in one copy.
   std::copy(&screen_.At(2, 1), &screen_.At(kTextAreaBottom, 1) + kScreenColumns, &screen_.At(1, 1));
   for (int column = 1; column <= kScreenColumns; ++column) {
@@ -406,7 +407,10 @@ std::string TextConsole::ReadLine() {
   lineStart_ = Place{row_, column_};
   linePlaces_.clear();
   for (;;) {
-    ShowFrame(EditCursor(line.position));
+    // Keys already waiting (a paste, keys typed ahead) are worked through
+    // first and the screen is shown once after them: a frame for every key
+    // of a long paste would cost far more than the keys.
+    if (!device_.KeyWaiting()) ShowFrame(EditCursor(line.position));
     const std::optional<Key> key = device_.ReadKey();
     const KeyEffect effect = key ? ApplyKey(line, *key) : KeyEffect::kBreak;
     insertMode_ = line.insert;
@@ -492,10 +496,16 @@ void TextConsole::ScrollWindowUp(int top, int left, int bottom, int right, int l
   const int height = bottom - top + 1;
   int shift = ((lines % 256) + 256) % 256;
   if (shift == 0 || shift >= height) shift = height;
+  // A row's part at a time: a page of the door list scrolls its window once
+  // for every row printed.
+  const int width = right - left + 1;
   for (int row = top; row <= bottom; ++row) {
-    for (int column = left; column <= right; ++column) {
-      screen_.At(row, column) =
-          row + shift <= bottom ? screen_.At(row + shift, column) : Cell{kBlank, fill};
+    Cell* const cells = &screen_.At(row, left);
+    if (row + shift <= bottom) {
+      const Cell* const from = &screen_.At(row + shift, left);
+      std::copy(from, from + width, cells);
+    } else {
+      std::fill(cells, cells + width, Cell{kBlank, fill});
     }
   }
 }

@@ -86,6 +86,9 @@ class TextConsole {
   void EchoLine(const std::string& text);
 
   ConsoleDevice& device_;
+  // False for a device that never shows the screen: the cursor output then
+  // moves the cursor and goes to the device, and leaves the cells as they are.
+  const bool drawsCursorOutput_;
   Screen screen_;
   int row_ = 1;
   int column_ = 1;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,48 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+class InputFile;
+
+// A folder that a run opens many files in, held open while the object lives
+// (the run's, never longer): its files are opened relative to it, not by
+// their whole path, and it can be listed.
+class FolderFiles {
+ public:
+  // hostFolder is a HostPath; "" is the current folder.
+  explicit FolderFiles(const std::string& hostFolder);
+  ~FolderFiles();
+  FolderFiles(const FolderFiles&) = delete;
+  FolderFiles& operator=(const FolderFiles&) = delete;
+
+  // Whether a folder stands there; when not, no file in it is found, and
+  // nothing is asked of the disk for one.
+  bool Found() const { return found_; }
+  const std::string& hostFolder() const { return hostFolder_; }
+
+  // Calls each with the name of every entry of the folder ("." and ".."
+  // left out; on a host whose names are wide text, the names with characters
+  // beyond ASCII too); false when the folder cannot be listed.
+  bool ListNames(const std::function<void(std::string_view)>& each) const;
+
+  // The size the host gives the folder itself (on Linux file systems about
+  // 16 to 32 bytes an entry); 0 where it gives none.
+  std::uint64_t ByteSize() const;
+
+  // The spelling of the name that the folder's index takes (the first in byte
+  // order of those that match without regard to case), or "" when none does.
+  std::string IndexedSpelling(std::string_view name) const;
+
+ private:
+  friend class InputFile;
+  std::string hostFolder_;
+  int descriptor_ = -1;
+  bool found_ = false;
+};
+
+// Whether two names that differ only in the case of their letters are two
+// files on this host (a DOS name then has many spellings to look for).
+bool HostNamesHaveCase();
+
 // A text file opened for reading, byte by byte through a buffer. Opening takes
 // no lock and denies nothing to others. A byte 26 ends the file. Its failures
 // name the file as the program gave it.
@@ -103,6 +146,22 @@ class InputFile {
   static std::unique_ptr<InputFile> OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
                                                    std::string_view place, std::string_view shownName,
                                                    SpellingHint* hint = nullptr);
+  // The same in a folder held open. A name of up to kMostLettersTried letters
+  // has few spellings: spellings, when given, holds a bit for each that is
+  // known to stand in the folder (bit k for the spelling of smallLetters k;
+  // from a listing of it), and only those are tried.
+  static constexpr std::size_t kMostLettersTried = 3;
+  static constexpr unsigned kEverySpelling = ~0u;
+  static std::unique_ptr<InputFile> OpenOrdinaryIn(const FolderFiles& folder, std::string_view name,
+                                                   std::string_view place, std::string_view shownName,
+                                                   SpellingHint* hint = nullptr,
+                                                   unsigned spellings = kEverySpelling);
+  // The ordinary file of exactly that spelling in the folder (on a host
+  // without case in names, of any spelling): null when nothing stands there
+  // or what stands there is no ordinary file; throws RunFailure when an
+  // ordinary file there cannot be opened.
+  static std::unique_ptr<InputFile> OpenExactlyIn(const FolderFiles& folder, std::string_view spelling,
+                                                  std::string_view place, std::string_view shownName);
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
@@ -111,11 +170,16 @@ class InputFile {
 
   // The next byte (0 to 255), or -1 at the end of the file.
   int Next();
+  // The next bytes, as many as are read already (up to the end of the file),
+  // taken at once; empty at the end of the file.
+  std::string_view NextBytes();
   // The next line without its end (CR LF, a lone LF or a lone CR), or false
   // at the end of the file. A last line without its end still counts.
   bool NextLine(std::string& line);
   // The name its failures report.
   const std::string& name() const { return name_; }
+  // Whether a byte 26 ended the reading (the bytes after it, if any, unread).
+  bool EndedAtMark() const { return atEndMark_; }
 
  private:
   InputFile(int descriptor, std::string_view place, std::string_view name, FileIdentity identity)
@@ -129,6 +193,7 @@ class InputFile {
   std::string buffer_;
   std::size_t position_ = 0;
   bool ended_ = false;
+  bool atEndMark_ = false;
 };
 
 // Every line of a text file.
@@ -154,12 +219,13 @@ std::string TextFileBytes(const std::vector<std::string>& lines);
 // before the rename, is one of kept, the replace refuses with
 // "Path/File access error" at "<place> (a file this run reads)", naming the
 // name and that file.
-struct FileRead {
-  FileIdentity identity;
-  std::string name;  // as the program used it
+struct FilesRead {
+  std::vector<FileIdentity> identities;
+  // The name of the i-th as the program used it, made only for the report.
+  std::function<std::string(std::size_t)> nameOf;
 };
 void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place,
-                 const std::vector<FileRead>& kept = {});
+                 const FilesRead& kept = {});
 
 // The ordinary file that ReplaceFile of the name would replace (through its
 // links), or none when the name is missing, dangling or would be refused.

@@ -208,7 +208,7 @@ class NewFileBeside {
   // made to last. The new file is gone after a failure. When the file that
   // stands there at the last look is one of kept, nothing is renamed and
   // refused names it.
-  HostError Commit(const std::vector<FileRead>& kept, const FileRead*& refused) {
+  HostError Commit(const FilesRead& kept, std::optional<std::size_t>& refused) {
     if (HostError error = files_.Flush(file_.get())) return error;
     // What stands there may have changed while the file was written: only a
     // missing name or an ordinary file that the run did not read is ever
@@ -218,7 +218,7 @@ class NewFileBeside {
     if (look ? look.kind != ErrorKind::kFileNotFound : now.kind != FileStatus::Kind::kOrdinary) {
       return HostError::Kind(ErrorKind::kAccessError);
     }
-    if (!look && (refused = Among(kept, now.identity)) != nullptr) return HostError::Kind(ErrorKind::kAccessError);
+    if (!look && (refused = Among(kept, now.identity))) return HostError::Kind(ErrorKind::kAccessError);
     if (HostError error = files_.RenameOver(temp_, target_)) return error;
     temp_.clear();
     // Held open until renamed, so that no sweep takes it for a leftover; its
@@ -228,10 +228,11 @@ class NewFileBeside {
     return files_.FlushFolder(Paths(files_.Style()).FolderOf(target_));
   }
 
-  static const FileRead* Among(const std::vector<FileRead>& kept, const FileIdentity& identity) {
-    const auto found =
-        std::find_if(kept.begin(), kept.end(), [&](const FileRead& file) { return file.identity == identity; });
-    return found == kept.end() ? nullptr : &*found;
+  // Which of kept the file is, if any.
+  static std::optional<std::size_t> Among(const FilesRead& kept, const FileIdentity& identity) {
+    const auto found = std::find(kept.identities.begin(), kept.identities.end(), identity);
+    if (found == kept.identities.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - kept.identities.begin());
   }
 
  private:
@@ -270,24 +271,25 @@ bool HoldsTheSameBytes(FileSystem& files, HostHandle source, const std::string& 
 }  // namespace
 
 void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place,
-                 const std::vector<FileRead>& kept) {
+                 const FilesRead& kept) {
   if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
   if (NamesAFolder(dosName)) Fail(HostError::Kind(ErrorKind::kPathNotFound), place, dosName);
   FileSystem& files = CurrentFileSystem();
-  const FileRead* refused = nullptr;
+  std::optional<std::size_t> refused;
   auto refuse = [&] {
     throw RunFailure(HostError::Kind(ErrorKind::kAccessError).DosMessage(true),
-                     std::string(place) + " (a file this run reads)", {std::string(dosName), refused->name});
+                     std::string(place) + " (a file this run reads)",
+                     {std::string(dosName), kept.nameOf ? kept.nameOf(*refused) : std::string()});
   };
   ReplaceTarget target;
   if (HostError refusal = FindReplaceTarget(files, HostPath(dosName), target)) Fail(refusal, place, dosName);
   // Refused at once when it is plain already; the look that counts is the last.
-  if (target.exists && (refused = NewFileBeside::Among(kept, target.status.identity)) != nullptr) refuse();
+  if (target.exists && (refused = NewFileBeside::Among(kept, target.status.identity))) refuse();
   NewFileBeside file(files);
   if (HostError error = file.Create(target)) Fail(error, place, dosName);
   if (HostError error = WriteAll(files, file.get(), bytes.data(), bytes.size())) Fail(error, place, dosName);
   if (HostError error = file.Commit(kept, refused)) {
-    if (refused != nullptr) refuse();
+    if (refused) refuse();
     Fail(error, place, dosName);
   }
 }
@@ -339,9 +341,9 @@ int CopyFileKeepingTime(std::string_view source, std::string_view destination, s
   input.Close();
   if (HostError error = files.SetTimes(output.get(), sourceStatus)) return error.DosNumber();
   // Nor when the source is renamed into the backup's place meanwhile.
-  const FileRead* refused = nullptr;
-  if (HostError error = output.Commit({FileRead{sourceStatus.identity, std::string(source)}}, refused)) {
-    return refused != nullptr ? HostError::Kind(ErrorKind::kSharingViolation).DosNumber() : error.DosNumber();
+  std::optional<std::size_t> refused;
+  if (HostError error = output.Commit(FilesRead{{sourceStatus.identity}, {}}, refused)) {
+    return refused ? HostError::Kind(ErrorKind::kSharingViolation).DosNumber() : error.DosNumber();
   }
   return 0;
 }

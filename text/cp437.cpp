@@ -1,5 +1,7 @@
 #include "text/cp437.hpp"
 
+#include "text/byte_runs.hpp"
+
 #include <array>
 #include <cstdlib>
 
@@ -175,8 +177,7 @@ void AppendPlainText(std::string& out, std::string_view text, PlainBytes form, s
   std::size_t i = 0;
   while (i < text.size()) {
     // Printable ASCII is its own glyph in every look: a run of it goes out at once.
-    std::size_t end = i;
-    while (end < text.size() && text[end] >= ' ' && text[end] <= '~') ++end;
+    const std::size_t end = i + PrintableAsciiRun(text.substr(i));
     out.append(text.substr(i, end - i));
     if (end == text.size()) break;
     const char c = text[end];

@@ -208,44 +208,21 @@ InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(
 
 namespace {
 
-// Names with up to this many letters are looked up by trying each of their
-// spellings, which costs less than reading a large folder ("123.lst" has 8).
-constexpr std::size_t kMostLettersTried = 3;
-
-// Where the name's letters stand.
-std::vector<std::size_t> LetterPositions(std::string_view name) {
-  std::vector<std::size_t> letters;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) letters.push_back(i);
-  }
-  return letters;
-}
-
-// The k-th spelling of the name without regard to case in byte order
-// (capitals sort first): bit i of k, counted from the top, makes the i-th
-// letter small.
-void SetSpelling(std::string& spelling, const std::vector<std::size_t>& letters, unsigned k) {
-  for (std::size_t i = 0; i < letters.size(); ++i) {
-    char& c = spelling[letters[i]];
-    const bool small = ((k >> (letters.size() - 1 - i)) & 1u) != 0;
-    const bool isSmall = c >= 'a' && c <= 'z';
-    if (small != isSmall) c = static_cast<char>(small ? c - 'A' + 'a' : c - 'a' + 'A');
-  }
-}
-
 constexpr int kNothingThere = -1;
 constexpr int kNoOrdinaryFile = -2;
 
-// A descriptor of the ordinary file at host, opened for reading; or
-// kNothingThere, or kNoOrdinaryFile when something else stands there (a
-// folder, or what cannot be searched). An ordinary file that cannot be
-// opened is reported.
-int OpenOrdinary(const std::string& host, std::string_view place, std::string_view shownName,
-                 FileIdentity& identity) {
+// A descriptor of the ordinary file of that name in the folder, opened for
+// reading; or kNothingThere, or kNoOrdinaryFile when something else stands
+// there (a folder, or what cannot be searched). An ordinary file that cannot
+// be opened is reported.
+int OpenOrdinaryAt(int folder, const char* name, std::string_view place, std::string_view shownName,
+                   FileIdentity& identity) {
   // Not blocking: a pipe of that name must not hold the run up. Reading a
   // regular file ignores the flag.
-  const int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int descriptor;
+  do {
+    descriptor = openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
   struct stat status;
   if (descriptor >= 0) {
     if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
@@ -257,54 +234,77 @@ int OpenOrdinary(const std::string& host, std::string_view place, std::string_vi
   }
   if (errno == ENOENT) return kNothingThere;
   const int error = errno;
-  if (stat(host.c_str(), &status) == 0 && S_ISREG(status.st_mode)) Fail(error, false, place, shownName);
+  if (fstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode)) Fail(error, false, place, shownName);
   return kNoOrdinaryFile;
 }
 
 }  // namespace
 
-std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
-                                                     std::string_view place, std::string_view shownName,
-                                                     SpellingHint* hint) {
-  if (BadName(name)) return nullptr;
+// Held by path alone (O_PATH): a folder that may be searched but not read
+// still has its files opened.
+FolderFiles::FolderFiles(const std::string& hostFolder) : hostFolder_(hostFolder) {
+  if (hostFolder.find('\0') != std::string::npos) return;
+  descriptor_ = OpenRetrying(FolderForCalls(hostFolder), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  found_ = descriptor_ >= 0;
+}
+
+FolderFiles::~FolderFiles() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+bool FolderFiles::ListNames(const std::function<void(std::string_view)>& each) const {
+  if (descriptor_ < 0) return false;
+  int descriptor;
+  do {
+    descriptor = openat(descriptor_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return false;
+  DIR* dir = fdopendir(descriptor);
+  if (dir == nullptr) {
+    close(descriptor);
+    return false;
+  }
+  ++folderScans;
+  while (dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") each(name);
+  }
+  closedir(dir);
+  return true;
+}
+
+std::uint64_t FolderFiles::ByteSize() const {
+  struct stat status;
+  if (descriptor_ < 0 || fstat(descriptor_, &status) != 0 || status.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::string FolderFiles::IndexedSpelling(std::string_view name) const {
+  const FolderIndex& index = IndexOf(hostFolder_);
+  auto found = index.find(Folded(name));
+  return found == index.end() ? std::string() : found->second;
+}
+
+bool HostNamesHaveCase() { return true; }
+
+std::unique_ptr<InputFile> InputFile::OpenExactlyIn(const FolderFiles& folder, std::string_view spelling,
+                                                    std::string_view place, std::string_view shownName) {
+  if (!folder.found_ || BadName(spelling)) return nullptr;
+  // The name as the call takes it, without an allocation for a short one.
+  char shortName[64];
+  std::string longName;
+  const char* name = shortName;
+  if (spelling.size() < sizeof shortName) {
+    spelling.copy(shortName, spelling.size());
+    shortName[spelling.size()] = '\0';
+  } else {
+    longName = spelling;
+    name = longName.c_str();
+  }
   FileIdentity identity;
-  const std::vector<std::size_t> letters = LetterPositions(name);
-  auto opened = [&](int descriptor, unsigned smallLetters) {
-    if (descriptor < 0) return std::unique_ptr<InputFile>();
-    if (hint != nullptr) *hint = SpellingHint{smallLetters, letters.size()};
-    return std::unique_ptr<InputFile>(new InputFile(descriptor, place, shownName, identity));
-  };
-  unsigned exact = 0;
-  for (std::size_t i = 0; i < letters.size(); ++i) {
-    if (name[letters[i]] >= 'a' && name[letters[i]] <= 'z') exact |= 1u << (letters.size() - 1 - i);
-  }
-  const bool trySpellings = !letters.empty() && letters.size() <= kMostLettersTried;
-  const bool hinted = trySpellings && hint != nullptr && hint->letters == letters.size() && hint->smallLetters != exact;
-  std::string spelling(name);
-  // The hinted spelling first; then the exact one; then the others in the
-  // order in which the folder's index would choose among them, or with many
-  // letters the index. Only ordinary files count: a folder or a pipe under
-  // one spelling does not hide a file under another.
-  if (hinted) {
-    SetSpelling(spelling, letters, hint->smallLetters);
-    const int descriptor = OpenOrdinary(Join(hostFolder, spelling), place, shownName, identity);
-    if (descriptor >= 0) return opened(descriptor, hint->smallLetters);
-  }
-  int descriptor = OpenOrdinary(Join(hostFolder, name), place, shownName, identity);
-  if (descriptor >= 0) return opened(descriptor, exact);
-  if (letters.size() > kMostLettersTried) {
-    const FolderIndex& index = IndexOf(hostFolder);
-    auto found = index.find(Folded(name));
-    if (found == index.end() || found->second == name) return nullptr;
-    return opened(OpenOrdinary(Join(hostFolder, found->second), place, shownName, identity), 0);
-  }
-  for (unsigned k = 0; k < (1u << letters.size()); ++k) {
-    if (k == exact || (hinted && k == hint->smallLetters)) continue;
-    SetSpelling(spelling, letters, k);
-    descriptor = OpenOrdinary(Join(hostFolder, spelling), place, shownName, identity);
-    if (descriptor >= 0) return opened(descriptor, k);
-  }
-  return nullptr;
+  const int descriptor = OpenOrdinaryAt(folder.descriptor_, name, place, shownName, identity);
+  if (descriptor < 0) return nullptr;
+  return std::unique_ptr<InputFile>(new InputFile(descriptor, place, shownName, identity));
 }
 
 InputFile::~InputFile() {

@@ -121,12 +121,49 @@ InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(
   descriptor_ = DescriptorOf(file, place_, name_);
 }
 
-std::unique_ptr<InputFile> InputFile::OpenOrdinaryIn(const std::string& hostFolder, std::string_view name,
-                                                     std::string_view place, std::string_view shownName,
-                                                     SpellingHint*) {
+FolderFiles::FolderFiles(const std::string& hostFolder) : hostFolder_(hostFolder) {
+  if (hostFolder.find('\0') != std::string::npos) return;
+  const DWORD attributes = GetFileAttributesW(Wide(hostFolder.empty() ? std::string(".") : hostFolder).c_str());
+  // A folder that cannot be asked about may still be there: its files' opens
+  // then say why they fail.
+  found_ = attributes == INVALID_FILE_ATTRIBUTES
+               ? GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND
+               : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+FolderFiles::~FolderFiles() = default;
+
+bool FolderFiles::ListNames(const std::function<void(std::string_view)>& each) const {
+  if (!found_) return false;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Wide(Join(hostFolder_.empty() ? std::string(".") : hostFolder_, "*")).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  std::string name;
+  do {
+    name.clear();
+    bool plain = true;
+    for (const wchar_t* c = found.cFileName; *c != 0 && plain; ++c) {
+      plain = *c < 128;
+      name += static_cast<char>(*c);
+    }
+    if (plain && name != "." && name != "..") each(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return true;
+}
+
+// A folder has no size of its own here.
+std::uint64_t FolderFiles::ByteSize() const { return 0; }
+
+std::string FolderFiles::IndexedSpelling(std::string_view name) const { return std::string(name); }
+
+bool HostNamesHaveCase() { return false; }
+
+std::unique_ptr<InputFile> InputFile::OpenExactlyIn(const FolderFiles& folder, std::string_view spelling,
+                                                    std::string_view place, std::string_view shownName) {
   // Names here do not depend on case: one open finds any spelling.
-  if (BadName(name)) return nullptr;
-  const std::string host = Join(hostFolder, name);
+  if (!folder.found_ || BadName(spelling)) return nullptr;
+  const std::string host = Join(folder.hostFolder_, spelling);
   Handle file(OpenForReading(host));
   if (!file.valid()) {
     // Nothing there, or a folder: no file. An ordinary file that cannot be

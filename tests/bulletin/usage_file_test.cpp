@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/dos_files.hpp"
 #include "files/run_failure.hpp"
@@ -86,6 +87,41 @@ TEST(ReadStatsItem, FollowsTheItemRule) {
   }
 }
 
+// Bytes fed in runs, cut anywhere, give the item that bytes fed one at a
+// time give: blanks held across a cut, a quote on either side of one, the
+// limit reached inside a run.
+TEST(UsageItemScanner, RunsCutAnywhereGiveTheItemOfSingleBytes) {
+  const std::string limit(kUsageItemLimit - 3, 'x');
+  const std::string inputs[] = {
+      "12-21-26 42\r\n",     "  \t 12-21-26 42  ,x",  "\"a, b\r\nc\" d",    "a   b   \n",
+      "   ",                   "",                     "\"unended",           "x,y",
+      " \t\"\"rest",          "a\rb",                 "tail blanks      ",  "\x1a\x01\xff z ,",
+      limit + "  abcdef",     "\"" + limit + "abcdef\"", limit + "ab",     limit + "     ",
+  };
+  for (const std::string& input : inputs) {
+    UsageItemScanner single;
+    bool singleDone = false;
+    for (char c : input) {
+      if (single.Feed(static_cast<unsigned char>(c))) {
+        singleDone = true;
+        break;
+      }
+    }
+    std::vector<std::size_t> cuts;
+    for (std::size_t cut = 0; cut <= input.size(); ++cut) {
+      if (input.size() < 64 || cut < 8 || cut + 12 > input.size()) cuts.push_back(cut);
+    }
+    for (std::size_t cut : cuts) {
+      UsageItemScanner runs;
+      const bool done = runs.Feed(std::string_view(input).substr(0, cut)) ||
+                        runs.Feed(std::string_view(input).substr(cut));
+      ASSERT_EQ(done, singleDone) << input.substr(0, 40) << " cut at " << cut;
+      ASSERT_EQ(runs.item(), single.item()) << input.substr(0, 40) << " cut at " << cut;
+      ASSERT_EQ(runs.End(), single.End()) << input.substr(0, 40) << " cut at " << cut;
+    }
+  }
+}
+
 TEST(UsageCount, FromTheNinthCharacterHeldWithinASingle) {
   struct Case {
     std::string item;
@@ -120,6 +156,56 @@ TEST(StatsFileName, NumberWithThreeDigitsAtLeast) {
       {"ppe\\", 12345, "ppe\\12345.lst"},
   };
   for (const Case& c : cases) EXPECT_EQ(StatsFileName(c.statsDir, c.door), c.name) << c.door;
+}
+
+TEST(UsageFileDoor, TheDoorWhoseFileAnEntryIsInSomeSpelling) {
+  struct Case {
+    std::string entry;
+    int door;
+    unsigned smallLetters;
+  } cases[] = {
+      {"001.lst", 1, 7},        {"001.LST", 1, 0},     {"042.LsT", 42, 2},     {"999.lST", 999, 4},
+      {"1000.lst", 1000, 7},    {"123456789.LST", 123456789, 0},
+      {"000.lst", 0, 0},        // no door 0
+      {"0042.lst", 0, 0},       // four digits with a leading zero are no door's name
+      {"01.lst", 0, 0},         {"1.lst", 0, 0},       {"1234567890.lst", 0, 0},
+      {"001.ls", 0, 0},         {"001.lstx", 0, 0},    {"001lst", 0, 0},       {"001.l5t", 0, 0},
+      {"001.kst", 0, 0},        {"001.lst ", 0, 0},    {" 001.lst", 0, 0},     {".001.lst", 0, 0},
+      {"", 0, 0},               {"OTHER1.PPE", 0, 0},
+  };
+  for (const Case& c : cases) {
+    unsigned small = 99;
+    EXPECT_EQ(UsageFileDoor(c.entry, small), c.door) << c.entry;
+    if (c.door != 0) {
+      EXPECT_EQ(small, c.smallLetters) << c.entry;
+    }
+  }
+}
+
+// The listing is taken once the failed opens so far have paid an eighth of
+// it and those still to come, at the rate so far, would pay for it whole.
+TEST(ListingPaysOff, WhenTheFailedOpensToComeCostMoreThanTheListing) {
+  struct Case {
+    std::uint64_t failedOpens;
+    int doorsDone;
+    int doorCount;
+    std::uint64_t entries;
+    bool pays;
+  } cases[] = {
+      {8, 10, 50000, 55000, false},        // one door in ten so far: not yet an eighth of the listing
+      {2296, 2870, 50000, 55000, true},    // an eighth paid, and the rest of the board to come
+      {2296, 2870, 3000, 55000, false},    // an eighth paid, but few doors left
+      {400, 500, 500, 5450, false},        // the last door
+      {392, 490, 500, 5450, false},        // a small board never pays for a large folder
+      {8, 1, 500000, 5500000, false},      // one early door without a file
+      {8, 3, 1000, 20, true},              // a small folder pays off at once
+      {0, 10, 1000, 20, false},            // no door without a file
+      {8, 0, 1000, 20, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListingPaysOff(c.failedOpens, c.doorsDone, c.doorCount, c.entries), c.pays)
+        << c.failedOpens << " " << c.doorsDone << " " << c.doorCount << " " << c.entries;
+  }
 }
 
 }  // namespace

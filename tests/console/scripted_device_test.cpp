@@ -8,7 +8,8 @@ namespace zolma {
 namespace {
 
 TEST(ScriptedDevice, DroppingTypedKeysKeepsTheKeysTypedLater) {
-  ScriptedDevice device("ab\n");
+  ScriptedDevice device;
+  device.Paste("ab\n");
   device.TypeLater("x");
   EXPECT_TRUE(device.KeyWaiting());
   EXPECT_EQ(device.ReadKey(), Key{'a'});
@@ -16,6 +17,18 @@ TEST(ScriptedDevice, DroppingTypedKeysKeepsTheKeysTypedLater) {
   EXPECT_EQ(device.ReadKey(), Key{'x'});
   EXPECT_EQ(device.ReadKey(), std::nullopt);
   EXPECT_EQ(device.ReadKey(), std::nullopt);
+}
+
+TEST(ScriptedDevice, OnlyPastedKeysAreWaiting) {
+  ScriptedDevice device("a");
+  device.Paste("b");
+  device.Type("c");
+  const bool expected[] = {false, true, false};
+  for (bool waiting : expected) {
+    EXPECT_EQ(device.KeyWaiting(), waiting);
+    device.ReadKey();
+  }
+  EXPECT_FALSE(device.KeyWaiting());
 }
 
 TEST(ScriptedDevice, WithoutKeysTypedLaterDroppingEmptiesTheScript) {

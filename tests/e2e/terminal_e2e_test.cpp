@@ -116,11 +116,13 @@ TEST(CharsetFromTheTerminal, KeysTypedAroundTheAnswerAreKept) {
     std::string typed;  // sent once the question is out
     bool utf8;
   };
-  // Any key at the notice, Q at the command bar, no save.
+  // Any key at the notice and a command that pages on, typed ahead (the
+  // editor shows its screen once they are worked through, in the charset
+  // the answer chose); then Q at the command bar, no save.
   const Case cases[] = {
-      {"keys, the UTF-8 answer, keys", "xQ\r\x1b[3;2R\x1b[3;3Rn\r", true},
-      {"keys, the PC-font answer, keys", "xQ\x1b[3;3R\x1b[3;4R\rn\r", false},
-      {"keys and no answer", "xQ\rn\r", true},
+      {"keys, the UTF-8 answer, keys", "xz\r\x1b[3;2R\x1b[3;3R\r", true},
+      {"keys, the PC-font answer, keys", "xz\x1b[3;3R\x1b[3;4R\r", false},
+      {"keys and no answer", "xz\r", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,6 +131,8 @@ TEST(CharsetFromTheTerminal, KeysTypedAroundTheAnswerAreKept) {
     ASSERT_TRUE(session.WaitUntil(
         [&](const VtermScreen&) { return session.output().find(kQuestion) != std::string::npos; }));
     session.Send(c.typed);
+    ASSERT_TRUE(session.WaitForText(kBar)) << session.screen().Dump();
+    session.Send("Q\rn\r");
     ASSERT_TRUE(session.WaitForExit()) << session.screen().Dump();
     EXPECT_EQ(session.ExitCode(), 0) << session.screen().Dump();
     EXPECT_TRUE(session.screen().Contains("Do you wish to save this session (Y/n) ? n"))
@@ -143,17 +147,21 @@ TEST(CharsetFromTheTerminal, KeysTypedAroundTheAnswerAreKept) {
 
 // Keys from a file (a script at a terminal): the answer comes on the
 // terminal, which is read for it, and the file's keys stay the program's.
+// The file's keys are all waiting: the screen is shown once they are worked
+// through, at the end of input at the command bar.
 TEST(CharsetFromTheTerminal, KeysFromAFileAndTheAnswerFromTheTerminal) {
   TempFolder folder;
   const std::string keys = folder.Path() + "/keys.txt";
-  WriteFileBytes(keys, "x\nQ\nn\n");
+  WriteFileBytes(keys, "x\nz\n");
   const std::string board = folder.Path() + "/board";
   WriteFileBytes(board + "/.keep", "");
   PtyOptions options = EditorOn({"a PC-font terminal", "C.UTF-8", nullptr, true, true}, board);
   options.input = keys;
   PtySession session(options);
   ASSERT_TRUE(session.WaitForExit()) << session.screen().Dump();
-  EXPECT_EQ(session.ExitCode(), 0) << session.screen().Dump();
+  // The end of the file at the command bar ends the session as Ctrl+Break does.
+  EXPECT_EQ(session.ExitCode(), 130) << session.screen().Dump();
+  EXPECT_TRUE(session.screen().Contains("*Break*")) << session.screen().Dump();
   const std::string& out = session.output();
   ASSERT_NE(out.find(kQuestion), std::string::npos);
   const std::string frames = out.substr(out.find(kQuestion));

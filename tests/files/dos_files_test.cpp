@@ -71,6 +71,51 @@ TEST(TextLines, NextGivesBytesThenMinusOneForever) {
   EXPECT_EQ(file.Next(), -1);
   std::string line = "untouched";
   EXPECT_FALSE(file.NextLine(line));
+  EXPECT_TRUE(file.EndedAtMark());
+}
+
+TEST(TextLines, LinesTellWhetherAByte26EndedThem) {
+  const struct {
+    std::string bytes;
+    bool mark;
+  } cases[] = {{"a\r\nb\r\n", false}, {"a\r\nb", false}, {"a\r\n\x1a", true}, {"a\x1a" "b\r\n", true}, {"", false}};
+  for (const auto& c : cases) {
+    TempFolder folder;
+    WriteFileBytes("t", c.bytes);
+    InputFile file("t", "test");
+    std::string line;
+    while (file.NextLine(line)) {
+    }
+    EXPECT_EQ(file.EndedAtMark(), c.mark) << c.bytes;
+  }
+}
+
+// The bytes read at once, in the pieces the reads give, up to a byte 26.
+TEST(TextLines, NextBytesGivesWhatIsReadUpToTheEnd) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string taken;
+  };
+  const std::string large(300000, 'x');
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"short", "ab\r\n", "ab\r\n"},
+      {"a byte 26 ends it", "ab\x1a" "cd", "ab"},
+      {"a byte 26 first", "\x1a" "cd", ""},
+      {"many reads", large + "\x1a" "y", large},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    WriteFileBytes("t", c.bytes);
+    InputFile file("t", "test");
+    std::string taken;
+    for (std::string_view bytes = file.NextBytes(); !bytes.empty(); bytes = file.NextBytes()) taken += bytes;
+    EXPECT_EQ(taken, c.taken) << c.name;
+    EXPECT_EQ(file.Next(), -1) << c.name;
+    EXPECT_TRUE(file.NextBytes().empty()) << c.name;
+    EXPECT_EQ(file.EndedAtMark(), c.bytes.find('\x1a') != std::string::npos) << c.name;
+  }
 }
 
 TEST(TextLines, WrittenWithCrLfAndNeverAByte26OrALineEndInside) {

@@ -147,8 +147,8 @@ TEST(FileFaults, AFileTheRunReadIsNeverReplaced) {
     if (!c.swapped) fs::rename("zolma.cfg", "blt9");
     const std::string read = c.swapped ? "zolma.cfg" : "blt9";
     WriteFileBytes("other.cfg", "");
-    const std::vector<FileRead> kept = {{*ReplaceTargetIdentity("other.cfg"), "other.cfg"},
-                                        {*ReplaceTargetIdentity(read), "zolma.cfg"}};
+    const FilesRead kept = {{*ReplaceTargetIdentity("other.cfg"), *ReplaceTargetIdentity(read)},
+                            [](std::size_t i) { return std::string(i == 0 ? "other.cfg" : "zolma.cfg"); }};
     TestFileSystem files;
     if (c.swapped) files.BeforeRename([] { fs::rename("zolma.cfg", "blt9"); });
     try {

@@ -229,12 +229,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The file a run read: for the copy its source, else one the replace is told of.
   const std::string read = copy ? source : "elsewhere/read.cfg";
   constexpr char kReadBytes[] = "a file the run read\r\n";
-  std::vector<zolma::FileRead> kept;
+  zolma::FilesRead kept;
   if (swap == 8 && !copy) {
     zolma::fuzz::WriteWholeFile(read, kReadBytes);
     struct stat status;
     Check(stat(read.c_str(), &status) == 0);
-    kept.push_back({zolma::FileIdentity{static_cast<std::uint64_t>(status.st_dev), status.st_ino}, "read.cfg"});
+    kept.identities.push_back(zolma::FileIdentity{static_cast<std::uint64_t>(status.st_dev), status.st_ino});
+    kept.nameOf = [](std::size_t) { return std::string("read.cfg"); };
   }
   if (swapped) {
     failure = kAccessError;

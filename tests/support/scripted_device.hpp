@@ -1,6 +1,9 @@
 // A console device for tests: keys come from a script, every shown frame is
 // recorded, and the end of the script reads as the end of input, so a test
-// can never hang waiting for a key.
+// can never hang waiting for a key. A typed key is typed once the program
+// waits for it (it is never already waiting, so the program shows its screen
+// before each); a pasted key is waiting already, as a paste or keys typed
+// ahead are.
 #pragma once
 
 #include <chrono>
@@ -28,6 +31,8 @@ class ScriptedDevice : public ConsoleDevice {
   // Each byte is one key; "\n" is typed as Enter (13).
   void Type(std::string_view typed);
   void Press(Key key);
+  // The same keys, waiting before the program asks for them.
+  void Paste(std::string_view pasted);
   // Keys that come only after the program has dropped the keys typed so far
   // (DropTypedKeys keeps them), as an answer to "Hit any key" does.
   void TypeLater(std::string_view typed);
@@ -48,7 +53,12 @@ class ScriptedDevice : public ConsoleDevice {
   std::size_t KeysLeft() const { return keys_.size(); }
 
  private:
-  std::deque<Key> keys_;
+  struct ScriptKey {
+    Key key;
+    bool pasted;
+  };
+  void Add(Key key, bool pasted);
+  std::deque<ScriptKey> keys_;
   std::optional<std::size_t> laterFrom_;  // index of the first key typed later
   std::vector<Frame> frames_;
   std::string cursorText_;

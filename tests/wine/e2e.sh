@@ -169,9 +169,10 @@ bulletin_sessions() {
   wait_end "$session"
 }
 
-# Ctrl+C during a long run (a big board, its usage folder empty: each door a
-# lookup that finds nothing): "*Break*", status 130, the bulletin of the
-# night before byte for byte, nothing left beside it.
+# Ctrl+C during a long run (a board of a million doors, its usage folder
+# empty, so that the run outlasts the key however cheap each door is):
+# "*Break*", status 130, the bulletin of the night before byte for byte,
+# nothing left beside it.
 bulletin_break() {
   local side=$1 session="bulletinbreak-$1"
   local board="$work/$side/big"
@@ -179,7 +180,7 @@ bulletin_break() {
   mkdir -p "$board/PPE"
   python3 -c 'import sys
 with open(sys.argv[1], "wb") as out:
-    for n in range(1, 150001):
+    for n in range(1, 1000001):
         out.write(("Door %06d" % n).ljust(80).encode() + b"\r\n")' "$board/zolma.cfg"
   printf 'The bulletin of last night\r\n' >"$board/BLT9"
   ls -a "$board" >"$work/$side.big.before"
