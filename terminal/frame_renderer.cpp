@@ -80,11 +80,18 @@ void FrameRenderer::Invalidate() {
   visible_ = -1;
 }
 
-std::size_t FrameRenderer::GlyphLength(std::uint8_t character) const {
+FrameRenderer::FrameRenderer(TerminalLook look) : look_(look) {
   std::string glyph;
-  AppendGlyph(glyph, character, look_.charset);
-  return glyph.size();
+  for (std::size_t byte = 0; byte < glyphs_.size(); ++byte) {
+    glyph.clear();
+    AppendGlyph(glyph, static_cast<std::uint8_t>(byte), look_.charset);
+    Glyph& entry = glyphs_[byte];
+    entry.length = static_cast<std::uint8_t>(std::min(glyph.size(), entry.bytes.size()));
+    std::copy_n(glyph.begin(), entry.length, entry.bytes.begin());
+  }
 }
+
+std::size_t FrameRenderer::GlyphLength(std::uint8_t character) const { return glyphs_[character].length; }
 
 int FrameRenderer::Background(const Cell& cell) const { return look_.colour ? (cell.attribute >> 4) & 7 : 0; }
 
@@ -190,7 +197,8 @@ void FrameRenderer::SetBackground(Drawing& drawing, int background, std::uint8_t
 void FrameRenderer::PutCell(Drawing& drawing, const Cell& cell) const {
   BeginStretch(drawing);
   SetAttribute(drawing, cell.attribute);
-  AppendGlyph(drawing.bytes, cell.character, look_.charset);
+  const Glyph& glyph = glyphs_[cell.character];
+  drawing.bytes.append(glyph.bytes.data(), glyph.length);
   // At the last column a terminal without autowrap keeps the cursor there,
   // one that is wider moves on: the place is no longer known.
   drawing.pen.column = drawing.pen.column >= areaColumns_ ? 0 : drawing.pen.column + 1;

@@ -17,7 +17,7 @@ namespace zolma {
 // shows to the next one.
 class FrameRenderer {
  public:
-  explicit FrameRenderer(TerminalLook look) : look_(look) {}
+  explicit FrameRenderer(TerminalLook look);
 
   // Bytes that set the terminal up for drawing (autowrap off).
   static std::string StartBytes();
@@ -98,6 +98,13 @@ class FrameRenderer {
   void Scroll(Drawing& drawing, const ScrollBand& band, const Screen& screen, Rows& have) const;
 
   TerminalLook look_;
+  // Every byte's glyph in the look's charset, made once: the search for the
+  // fewest bytes asks for them many times a cell.
+  struct Glyph {
+    std::array<char, 4> bytes{};
+    std::uint8_t length = 0;
+  };
+  std::array<Glyph, 256> glyphs_{};
   int areaRows_ = kScreenRows;
   int areaColumns_ = kScreenColumns;
   std::optional<Screen> shown_;
