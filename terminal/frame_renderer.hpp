@@ -60,7 +60,16 @@ class FrameRenderer {
     bool moved = true;     // the next cell begins a stretch
   };
 
-  std::string MoveBytes(const Pen& pen, int row, int column) const;
+  // A cursor move's few bytes, kept on the stack: the search weighs one for
+  // nearly every cell.
+  struct MoveText {
+    std::array<char, 32> data{};
+    std::size_t size = 0;
+    void Add(char c) { data[size++] = c; }
+    void AddNumber(int number);
+    void AddMove(int count, char final);
+  };
+  MoveText MoveBytes(const Pen& pen, int row, int column) const;
   void MoveTo(Drawing& drawing, int row, int column) const;
   void SetAttribute(Drawing& drawing, std::uint8_t attribute) const;
   void SetBackground(Drawing& drawing, int background, std::uint8_t otherwise) const;
