@@ -338,6 +338,8 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
     // followed by a change, is a place to erase the rest of the row from;
     // the cheapest wins.
     std::size_t best = std::string::npos;
+    // One trial drawing for all: its bytes keep their room from try to try.
+    Drawing trial;
     for (int at = 0; at <= lastChanged; at = at == 0 ? 1 : at + 1) {
       if (at > 0) {
         const Cell& cell = want.At(row, at);
@@ -350,7 +352,10 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
         }
         if (end - at < kShortestErasedRun && end <= areaColumns_) continue;
       }
-      Drawing trial{{}, drawing.pen, drawing.stretches, drawing.moved};
+      trial.bytes.clear();
+      trial.pen = drawing.pen;
+      trial.stretches = drawing.stretches;
+      trial.moved = drawing.moved;
       Row trialHave = have;
       DrawRowErasingAt(trial, row, want, trialHave, at);
       if (trial.bytes.size() < best) {
