@@ -1,4 +1,6 @@
-// The bulletin run on the real file system: links, rights and a full disk.
+// The bulletin run on the real file system: links, rights, a full disk, and
+// names kept exactly as typed (trailing blanks, case), which a case-blind
+// file system does not do.
 #include "bulletin/bulletin_run.hpp"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,12 @@ TEST_F(BulletinRunTest, UnreadableUsageFileIsPermissionDenied) {
     EXPECT_EQ(failure.message(), "Permission denied");
   }
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"PPE", "zolma.cfg"}));
+}
+
+TEST_F(BulletinRunTest, NewBulletinTakesTheNameAsTyped) {
+  WriteFileBytes("zolma.cfg", TextFile({"One"}));
+  EXPECT_EQ(Run("PPE Door Bulletin.txt  "), 0);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"Door Bulletin.txt  ", "zolma.cfg"}));
 }
 
 }  // namespace

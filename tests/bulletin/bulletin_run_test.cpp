@@ -179,12 +179,6 @@ TEST_F(BulletinRunTest, DoorNamesShowInWhiteBelowTheBannerUntilAFailure) {
   EXPECT_EQ(ReadFileBytes("BLT9"), "old\r\n");
 }
 
-TEST_F(BulletinRunTest, NewBulletinTakesTheNameAsTyped) {
-  WriteFileBytes("zolma.cfg", TextFile({"One"}));
-  EXPECT_EQ(Run("PPE Door Bulletin.txt  "), 0);
-  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"Door Bulletin.txt  ", "zolma.cfg"}));
-}
-
 TEST_F(BulletinRunTest, MissingUsageFolderListsEveryDoorWithoutData) {
   WriteFileBytes("zolma.cfg", TextFile({"One", "Two"}));
   EXPECT_EQ(Run("NOWHERE BLT9"), 0);

@@ -1,5 +1,6 @@
 // The file services over the real file system: links, pipes, rights, owners,
-// locks and the limits of a process.
+// locks, the limits of a process, and names that differ only by case, which a
+// case-blind file system cannot hold.
 #include "files/dos_files.hpp"
 
 #include <fcntl.h>
@@ -264,6 +265,45 @@ TEST(ReplaceFile, ReplacesWhatALinkPointsToAndKeepsTheLink) {
   EXPECT_TRUE(fs::is_symlink("zolma.cfg"));
   EXPECT_EQ(ReadFileBytes("shared/zolma.cfg"), "new\r\n");
   EXPECT_EQ(FolderNames("shared"), std::vector<std::string>{"zolma.cfg"});
+}
+
+TEST(FolderIndex, ManyLookUpsInABigFolderReadItOnce) {
+  TempFolder folder;
+  fs::create_directory("stats");
+  for (int n = 1; n <= 5000; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "stats/%04d.LST", n);
+    WriteFileBytes(name, "");
+  }
+  ForgetFolderIndex();
+  int before = FolderScansForTests();
+  for (int n = 1; n <= 500; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "stats\\%04d.lst", n);
+    ASSERT_FALSE(FindOrdinaryFile(name).empty()) << name;
+  }
+  EXPECT_EQ(FolderScansForTests() - before, 1);
+}
+
+TEST(FolderIndex, LearnsTheNamesThatTheServicesCreate) {
+  TempFolder folder;
+  EXPECT_EQ(HostPath("NEW.CFG"), "NEW.CFG");  // the folder is read now, without the name
+  ReplaceFile("New.Cfg", "x\r\n", "test");
+  EXPECT_EQ(HostPath("new.cfg"), "New.Cfg");
+  EXPECT_EQ(CopyFileKeepingTime("new.cfg", "Copy.Bak", 2048), 0);
+  EXPECT_EQ(HostPath("COPY.BAK"), "Copy.Bak");
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"Copy.Bak", "New.Cfg"}));
+}
+
+TEST(FolderIndex, IsKeptApartForEachCurrentFolder) {
+  TempFolder first;
+  WriteFileBytes("ZOLMA.CFG", "first");
+  EXPECT_EQ(HostPath("zolma.cfg"), "ZOLMA.CFG");
+  {
+    TempFolder second;
+    WriteFileBytes("Zolma.Cfg", "second");
+    EXPECT_EQ(HostPath("zolma.cfg"), "Zolma.Cfg");
+  }
 }
 
 }  // namespace

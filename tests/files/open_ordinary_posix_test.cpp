@@ -1,4 +1,5 @@
-// Opening a usage file among links, pipes and folders without rights.
+// Opening a usage file among links, pipes, folders without rights, and names
+// that differ only by case, which a case-blind file system cannot hold.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,35 @@ TEST(OpenOrdinaryIn, AFolderThatCannotBeSearchedHoldsNothing) {
   fs::permissions("PPE", fs::perms::owner_read);
   EXPECT_EQ(Contents("PPE", "001.lst"), "none");
   fs::permissions("PPE", fs::perms::owner_all);
+}
+
+// A board spells its usage files one way: the spelling that found one file
+// is tried first for the next, and a file found learns its own.
+TEST(OpenOrdinaryIn, TriesTheSpellingThatFoundTheLastFileFirst) {
+  TempFolder folder;
+  WriteFileBytes("PPE/001.LST", "one upper");
+  WriteFileBytes("PPE/002.lst", "two lower");
+  WriteFileBytes("PPE/002.LST", "two upper");
+  WriteFileBytes("PPE/004.Lst", "four mixed");
+  struct Step {
+    std::string name;
+    std::string contents;
+  };
+  const Step steps[] = {
+      {"001.lst", "one upper"},   {"002.lst", "two upper"},  {"003.lst", "none"},
+      {"002.lst", "two upper"},   {"004.lst", "four mixed"}, {"002.lst", "two lower"},
+      {"002.LST", "two lower"},  // the spelling learnt comes before even the exact one
+  };
+  InputFile::SpellingHint hint;
+  for (const Step& step : steps) {
+    auto file = InputFile::OpenOrdinaryIn("PPE", step.name, "test", step.name, &hint);
+    std::string bytes = "none";
+    if (file) {
+      bytes.clear();
+      for (int byte = file->Next(); byte >= 0; byte = file->Next()) bytes.push_back(static_cast<char>(byte));
+    }
+    EXPECT_EQ(bytes, step.contents) << step.name;
+  }
 }
 
 }  // namespace
