@@ -125,8 +125,8 @@ std::string BulletinBytes(const BulletinTable& table) {
   return text;
 }
 
-void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table) {
-  ReplaceFile(bulletinPath, BulletinBytes(table), kWriteBulletin);
+void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table, const FilesRead& read) {
+  ReplaceFile(bulletinPath, BulletinBytes(table), kWriteBulletin, read);
 }
 
 }  // namespace zolma

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/dos_files.hpp"
+
 namespace zolma {
 
 struct BulletinRow {
@@ -39,7 +41,7 @@ std::string DoorNumberText(int doorNumber);
 std::string BulletinBytes(const BulletinTable& table);
 
 // Writes the bulletin anew in one go; an existing one stays whole until the
-// new one is complete.
-void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table);
+// new one is complete. read: the files the run read, which it never replaces.
+void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table, const FilesRead& read = {});
 
 }  // namespace zolma

@@ -78,7 +78,6 @@ int BulletinRun::Run() {
 
   // What a killed run left beside the bulletin goes before this one writes.
   RemoveLeftoverTemporaries(bulletinPath_);
-  target_ = ReplaceTargetIdentity(bulletinPath_);
   FileIdentity catalogue;
   bool endMark = false;
   LoadDoorNames(table_, &catalogue, &endMark);
@@ -94,8 +93,14 @@ int BulletinRun::Run() {
     }
   }
   ReadUsage();
-  RefuseToReplaceWhatWasRead();
-  WriteBulletin(bulletinPath_, table_);
+  // The bulletin written over the catalogue or a usage file would destroy
+  // what the board needs, whatever spelling or link the command line used:
+  // the replace refuses them on the very file it would rename over.
+  read_.nameOf = [this](std::size_t i) {
+    const int door = readDoors_[i];
+    return door == 0 ? std::string(kCatalogueName) : StatsFileName(statsDir_, door);
+  };
+  WriteBulletin(bulletinPath_, table_, read_);
 
   console_.SetColor(kLightGrey, kBlack);
   console_.ClearScreen();
@@ -135,16 +140,9 @@ void BulletinRun::ReadUsage() {
   }
 }
 
-// The bulletin written over the catalogue or a usage file would destroy what
-// the board needs, whatever spelling or link the command line used.
 void BulletinRun::NoteRead(const FileIdentity& identity, int door) {
-  if (target_ && !targetRead_ && identity == *target_) targetRead_ = door;
-}
-
-void BulletinRun::RefuseToReplaceWhatWasRead() const {
-  if (!targetRead_) return;
-  const std::string name = *targetRead_ == 0 ? std::string(kCatalogueName) : StatsFileName(statsDir_, *targetRead_);
-  throw RunFailure("Path/File access error", "WriteBulletin (a file this run reads)", {bulletinPath_, name});
+  read_.identities.push_back(identity);
+  readDoors_.push_back(door);
 }
 
 void BulletinRun::ShowUsageScreen() {

@@ -38,7 +38,6 @@ class BulletinRun {
 
  private:
   void ReadUsage();
-  void RefuseToReplaceWhatWasRead() const;
 
   TextConsole& console_;
   BulletinCommand command_;
@@ -46,13 +45,12 @@ class BulletinRun {
   std::string bulletinPath_;
   BulletinTable table_;
   std::vector<std::string>* warnings_;
-  // The file the bulletin would replace, found before anything is read, and
-  // the first file the run read that is that file (the door whose usage file
-  // it is, 0 for the catalogue), so that the bulletin never replaces what the
-  // board needs and nothing is kept for every file read.
+  // Every file the run read, which the bulletin never replaces, and the door
+  // whose usage file each is (0 for the catalogue): its name is made only
+  // for a report.
   void NoteRead(const FileIdentity& identity, int door);
-  std::optional<FileIdentity> target_;
-  std::optional<int> targetRead_;
+  FilesRead read_;
+  std::vector<int> readDoors_;
 };
 
 }  // namespace zolma

@@ -1,7 +1,5 @@
-// The host-free half of the DOS-style file services: the text of files
-// read by lines, the bytes of text files written, and the report messages of
-// DOS error numbers. The host half (host/posix, host/windows) opens, reads
-// and replaces files.
+// The text of files read by lines and the bytes of text files written. The
+// host half (host/posix, host/windows) opens and reads files.
 #include "files/dos_files.hpp"
 
 #include <algorithm>
@@ -9,25 +7,6 @@
 #include "text/byte_runs.hpp"
 
 namespace zolma {
-
-std::string DosMessageOfNumber(int dosErrorNumber) {
-  switch (dosErrorNumber) {
-    case 2:
-      return "File not found";
-    case 3:
-      return "Path not found";
-    case 4:
-      return "Too many files";
-    case 21:
-      return "Disk not ready";
-    case 31:
-      return "Device I/O error";
-    case 39:
-      return "Disk full";
-    default:  // 5 access denied, 19 write-protected, 32 sharing violation
-      return "Path/File access error";
-  }
-}
 
 int InputFile::Next() {
   if (ended_) return -1;

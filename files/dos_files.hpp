@@ -1,7 +1,8 @@
 // DOS-style file services on the host. The only module that calls the file
-// system: its host half stands in host/posix/dos_files.cpp and
-// host/windows/dos_files.cpp (the build takes one), its host-free half in
-// files/dos_files.cpp. Names are DOS names: bare, relative to the current
+// system: its host half stands in host/posix/ and host/windows/ (the build
+// takes one), its host-free half in files/: the text of files, the replace,
+// the backup copy and the sweep of leftovers (over the calls of
+// files/file_system.hpp), and the DOS messages. Names are DOS names: bare, relative to the current
 // folder, with "\" (or "/") between folders; every part is matched without
 // regard to case. A failed call throws RunFailure with the DOS message for
 // the host's error code (an errno, or a Windows error code).
@@ -34,6 +35,9 @@ std::string FindOrdinaryFile(std::string_view dosName);
 
 // Forgets what was learnt of folders (their contents changed under us).
 void ForgetFolderIndex();
+
+// Tells the look-ups of names that a file was made under the host path.
+void RememberMadeFile(const std::string& hostPath);
 
 // The DOS message for a host error code ("File not found", "Disk full", ...).
 // creating: the call created a file (EACCES then means "Path/File access error").
@@ -208,33 +212,36 @@ std::string TextFileBytes(const std::vector<std::string>& lines);
 // Anything else there (a folder, a pipe, a socket, a device) is refused with
 // "Path/File access error" before anything is opened, so nothing can block.
 // A file without any write bit is read-only, as on DOS, and is not replaced.
-void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place);
+//
+// A name that ends in "\" or "/" names a folder and is refused with "Path
+// not found". The files a run read are never replaced: when the file that
+// would be renamed over, as the replace finds it at its last look just
+// before the rename, is one of kept, the replace refuses with
+// "Path/File access error" at "<place> (a file this run reads)", naming the
+// name and that file.
+struct FilesRead {
+  std::vector<FileIdentity> identities;
+  // The name of the i-th as the program used it, made only for the report.
+  std::function<std::string(std::size_t)> nameOf;
+};
+void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place,
+                 const FilesRead& kept = {});
 
 // The ordinary file that ReplaceFile of the name would replace (through its
 // links), or none when the name is missing, dangling or would be refused.
 std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName);
 
 // Removes the hidden new files that writing the name (ReplaceFile, CopyFile)
-// left beside what it names when the process writing them was killed; those
-// of a process that still runs are left alone. Never throws.
+// left beside what it names when the process writing them was killed: those
+// ordinary files of that name's form that no process holds (a writer holds
+// its new file from creation to rename, whatever its process namespace).
+// One whose process runs here is left alone too, and so is a link or a
+// folder of such a name. Never throws.
 void RemoveLeftoverTemporaries(std::string_view dosName);
 
 // Why a folder cannot be searched for files: "" when it can, else "not
 // found", "is not a folder" or "cannot be searched".
 std::string FolderProblem(std::string_view dosFolder);
-
-// Test seam: the n-th write to the disk from now on fails (as on a full disk);
-// 0 turns it off.
-void FailNthWriteForTests(int n);
-
-// Test seam: the disk takes only this many more bytes: the write that reaches
-// past them writes what fits, and the next one fails as on a full disk, part
-// way through a file written in one go. Negative turns it off.
-void DiskFullAfterBytesForTests(long long bytes);
-
-// Test seam: the call runs when a replace's new file is complete, just before
-// it is renamed over the target (to change what stands there); empty turns it off.
-void BeforeRenameForTests(std::function<void()> call);
 
 // Test seam: how many folders have been read for name look-ups in this run.
 int FolderScansForTests();
@@ -244,7 +251,7 @@ int FolderScansForTests();
 struct FileContents {
   FileIdentity identity;
   std::uint64_t size = 0;
-  std::int64_t modified = 0;  // the host's time of the last write, in its own units
+  std::int64_t modified = 0;  // the host's time of the last write: its seconds, then their fraction
   std::string bytes;
 };
 

@@ -9,6 +9,7 @@
 #include "files/dos_files.hpp"
 #include "files/run_failure.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_file_system.hpp"
 
 namespace zolma {
 namespace {
@@ -161,9 +162,11 @@ TEST(WriteBulletin, FailureLeavesTheOldBulletinWhole) {
   BulletinTable table;
   table.rows.resize(600, BulletinRow{Pad("Games"), "     01-15-96", "           23"});
   // The disk fills up part way through the bulletin's one write.
-  DiskFullAfterBytesForTests(10000);
-  EXPECT_THROW(WriteBulletin("BLT9", table), RunFailure);
-  DiskFullAfterBytesForTests(-1);
+  {
+    TestFileSystem files;
+    files.DiskFullAfterBytes(10000);
+    EXPECT_THROW(WriteBulletin("BLT9", table), RunFailure);
+  }
   EXPECT_EQ(ReadFileBytes("BLT9"), old);
   EXPECT_EQ(FolderNames(), std::vector<std::string>{"BLT9"});
 }

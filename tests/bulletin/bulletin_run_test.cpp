@@ -16,6 +16,7 @@
 #include "support/ordinary_user.hpp"
 #include "support/scripted_device.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_file_system.hpp"
 
 namespace zolma {
 namespace {
@@ -325,7 +326,7 @@ TEST_F(BulletinRunTest, NamesAreTheFirstFortyOneCharactersOfEachLine) {
 TEST_F(BulletinRunTest, FailuresLeaveTheBulletinUntouched) {
   struct Case {
     const char* what;
-    std::function<void()> setUp;
+    std::function<void(TestFileSystem&)> setUp;
     std::string commandText;
     std::string message;
     std::string bulletin;  // the bulletin the case checks
@@ -333,23 +334,24 @@ TEST_F(BulletinRunTest, FailuresLeaveTheBulletinUntouched) {
   };
   const std::string old = "old bulletin\r\n";
   const Case cases[] = {
-      {"no catalogue", [] { std::filesystem::remove("zolma.cfg"); }, "PPE BLT9", "File not found", "BLT9", "zolma.cfg"},
-      {"empty usage file", [] { WriteFileBytes("PPE/002.lst", ""); }, "ppe BLT9", "Input past end of file", "BLT9",
+      {"no catalogue", [](TestFileSystem&) { std::filesystem::remove("zolma.cfg"); }, "PPE BLT9", "File not found", "BLT9", "zolma.cfg"},
+      {"empty usage file", [](TestFileSystem&) { WriteFileBytes("PPE/002.lst", ""); }, "ppe BLT9", "Input past end of file", "BLT9",
        "ppe\\002.lst"},
-      {"usage file of blanks", [] { WriteFileBytes("PPE/002.lst", std::string(100000, ' ')); }, "PPE\\ BLT9",
+      {"usage file of blanks", [](TestFileSystem&) { WriteFileBytes("PPE/002.lst", std::string(100000, ' ')); }, "PPE\\ BLT9",
        "Input past end of file", "BLT9", "PPE\\002.lst"},
-      {"bulletin folder missing", [] {}, "PPE NOWHERE/BLT9", "Path not found", "BLT9", "NOWHERE/BLT9"},
-      {"read-only bulletin", [] { chmod("BLT9", 0444); }, "PPE BLT9", "Path/File access error", "BLT9", "BLT9"},
-      {"bulletin is a folder", [] { std::filesystem::create_directories("GEN/BLT9"); }, "PPE GEN/BLT9",
+      {"bulletin folder missing", [](TestFileSystem&) {}, "PPE NOWHERE/BLT9", "Path not found", "BLT9", "NOWHERE/BLT9"},
+      {"read-only bulletin", [](TestFileSystem&) { chmod("BLT9", 0444); }, "PPE BLT9", "Path/File access error", "BLT9", "BLT9"},
+      {"bulletin is a folder", [](TestFileSystem&) { std::filesystem::create_directories("GEN/BLT9"); }, "PPE GEN/BLT9",
        "Path/File access error", "BLT9", "GEN/BLT9"},
-      {"disk full while writing", [] { FailNthWriteForTests(1); }, "PPE BLT9", "Disk full", "BLT9", "BLT9"},
+      {"disk full while writing", [](TestFileSystem& files) { files.FailNthWrite(1); }, "PPE BLT9", "Disk full", "BLT9", "BLT9"},
   };
   for (const Case& c : cases) {
     TempFolder caseFolder;
     WriteFileBytes("zolma.cfg", TextFile({"One", "Two"}));
     WriteFileBytes("PPE/001.lst", "12-21-26 1\r\n");
     WriteFileBytes("BLT9", old);
-    c.setUp();
+    TestFileSystem files;
+    c.setUp(files);
     ForgetFolderIndex();
     const std::vector<std::string> before = FolderNames();
     ScriptedDevice caseDevice;
@@ -361,7 +363,6 @@ TEST_F(BulletinRunTest, FailuresLeaveTheBulletinUntouched) {
       EXPECT_EQ(failure.message(), c.message) << c.what;
       EXPECT_EQ(failure.files(), std::vector<std::string>{c.file}) << c.what;
     }
-    FailNthWriteForTests(0);
     EXPECT_EQ(ReadFileBytes(c.bulletin), old) << c.what;
     EXPECT_EQ(FolderNames(), before) << c.what;
   }

@@ -16,6 +16,7 @@
 #include "editor_harness.hpp"
 #include "support/ordinary_user.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_file_system.hpp"
 
 namespace zolma {
 namespace {
@@ -226,12 +227,7 @@ TEST(EditorSession, CatalogueNameMatchesWithoutRegardToCase) {
   EXPECT_EQ(ReadFileBytes("ZOLMA.CFG"), CatalogueText(SampleDoor(2)));
 }
 
-class FailedSave : public ::testing::Test {
- protected:
-  void TearDown() override { FailNthWriteForTests(0); }
-};
-
-TEST_F(FailedSave, IsReportedAndAskedAgain) {
+TEST(FailedSave, IsReportedAndAskedAgain) {
   struct Case {
     const char* name;
     std::string secondAnswer;
@@ -245,7 +241,8 @@ TEST_F(FailedSave, IsReportedAndAskedAgain) {
     WriteFileBytes("zolma.cfg", SampleCatalogue(1));
     EditorBench bench(Answers({"c", "1", "Kept Door", "1", "", "", "", "", "q", "", c.secondAnswer}));
     // The backup takes the first write; the save's is the second.
-    FailNthWriteForTests(2);
+    TestFileSystem files;
+    files.FailNthWrite(2);
     EXPECT_EQ(bench.editor.Run(), 0) << c.name;
     EXPECT_EQ(bench.device.KeysLeft(), 0u) << c.name;
     EXPECT_EQ(FileBytes("zolma.cfg"), c.saved) << c.name;

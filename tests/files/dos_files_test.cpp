@@ -16,6 +16,7 @@
 #include "files/run_failure.hpp"
 #include "support/ordinary_user.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_file_system.hpp"
 
 namespace zolma {
 namespace {
@@ -27,15 +28,6 @@ bool IsRoot() { return geteuid() == 0; }
 
 std::string Bytes(const char* data, std::size_t size) { return std::string(data, size); }
 
-// The message of the RunFailure the call throws, or "" when it throws none.
-std::string FailureOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RunFailure& failure) {
-    return failure.message();
-  }
-  return "";
-}
 
 TEST(TextLines, EndAtCrLfLfCrAndByte26) {
   std::string longLine(65535, 'x');  // its CR ends one read and its LF begins the next
@@ -304,13 +296,15 @@ TEST(DosFailures, EachFailureThatCanBeProvokedHere) {
       {"create with an empty name", [] { ReplaceFile("", "x", "p"); }, "Bad file name"},
       {"disk full",
        [] {
-         FailNthWriteForTests(1);
+         TestFileSystem files;
+         files.FailNthWrite(1);
          ReplaceFile("plain.txt", "x", "p");
        },
        "Disk full"},
       {"disk full on a new file",
        [] {
-         FailNthWriteForTests(1);
+         TestFileSystem files;
+         files.FailNthWrite(1);
          ReplaceFile("new.txt", "x", "p");
        },
        "Disk full"},
@@ -346,7 +340,6 @@ TEST(DosFailures, EachFailureThatCanBeProvokedHere) {
     fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
     ForgetFolderIndex();
     EXPECT_EQ(FailureOf(c.call), c.message) << c.name;
-    FailNthWriteForTests(0);
     EXPECT_EQ(ReadFileBytes("plain.txt"), "plain") << c.name;
     EXPECT_EQ(ReadFileBytes("readonly.txt"), "old") << c.name;
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"folder", "locked", "plain.txt", "readonly.txt", "secret.txt"}))

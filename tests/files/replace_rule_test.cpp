@@ -20,6 +20,7 @@
 #include "files/file_helpers.hpp"
 #include "files/run_failure.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_file_system.hpp"
 
 namespace zolma {
 namespace {
@@ -213,12 +214,12 @@ TEST(ReplaceRule, AnObjectThatAppearsWhileTheFileIsWrittenIsNotReplaced) {
       TempFolder folder;
       WriteFileBytes(kSource, kSourceBytes);
       WriteFileBytes("target", kOld);
-      BeforeRenameForTests([kind] {
+      TestFileSystem files;
+      files.BeforeRename([kind] {
         fs::remove("target");
         Make(kind, "target");
       });
       const std::string refusal = writer.write("target");
-      BeforeRenameForTests({});
       EXPECT_EQ(refusal, "Path/File access error");
       EXPECT_EQ(TypeAt("target"), TypeOf(kind));
       EXPECT_EQ(FolderNames(), (std::vector<std::string>{"target", "zolma.cfg"}));

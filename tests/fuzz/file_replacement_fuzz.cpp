@@ -10,7 +10,8 @@
 //
 // A disk that fills up part way leaves the old file whole ("Disk full"), as
 // does a folder or pipe that takes the target's place just before the new
-// file would. The same holds for CopyFile, which makes the backup, with its
+// file would; a file the run read (for the copy, its source) renamed into
+// the target's place then is refused and left whole. The same holds for CopyFile, which makes the backup, with its
 // DOS error numbers (5, 3, 39), and the copy keeps the source's time.
 //
 // The input: from the end, the kind of the final object, up to three links
@@ -38,6 +39,7 @@
 #include "files/file_helpers.hpp"
 #include "files/run_failure.hpp"
 #include "fuzz_support.hpp"
+#include "support/test_file_system.hpp"
 
 namespace {
 
@@ -161,9 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The bytes written by ReplaceFile (the save, the bulletin) or copied from
   // another file by CopyFile (the backup).
   const bool copy = input.ConsumeBool();
-  // Now and then a folder or a pipe takes the target's place while the new
-  // file is written, just before it would be renamed there.
-  const int swap = input.ConsumeIntegralInRange(0, 7);
+  // Now and then a folder, a pipe or a file the run read takes the target's
+  // place while the new file is written, just before it would be renamed there.
+  const int swap = input.ConsumeIntegralInRange(0, 8);
   // Now and then a disk that takes only so many more bytes.
   const bool smallDisk = input.ConsumeIntegralInRange(0, 3) == 3;
   const auto diskRoom = input.ConsumeIntegralInRange<long long>(0, 5000);
@@ -221,16 +223,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const bool diskFull = !failure && smallDisk && static_cast<long long>(bytes.size()) > diskRoom;
   if (diskFull) failure = kDiskFull;
-  if (smallDisk) zolma::DiskFullAfterBytesForTests(diskRoom);
+  zolma::TestFileSystem files;
+  if (smallDisk) files.DiskFullAfterBytes(diskRoom);
   const bool swapped = !failure && swap >= 6;
+  // The file a run read: for the copy its source, else one the replace is told of.
+  const std::string read = copy ? source : "elsewhere/read.cfg";
+  constexpr char kReadBytes[] = "a file the run read\r\n";
+  zolma::FilesRead kept;
+  if (swap == 8 && !copy) {
+    zolma::fuzz::WriteWholeFile(read, kReadBytes);
+    struct stat status;
+    Check(stat(read.c_str(), &status) == 0);
+    kept.identities.push_back(zolma::FileIdentity{static_cast<std::uint64_t>(status.st_dev), status.st_ino});
+    kept.nameOf = [](std::size_t) { return std::string("read.cfg"); };
+  }
   if (swapped) {
     failure = kAccessError;
-    zolma::BeforeRenameForTests([&] {
+    files.BeforeRename([&] {
       fs::remove(finalPath);
       if (swap == 6) {
         Check(mkdir(finalPath.c_str(), 0755) == 0);
-      } else {
+      } else if (swap == 7) {
         Check(mkfifo(finalPath.c_str(), 0644) == 0);
+      } else {
+        Check(rename(read.c_str(), finalPath.c_str()) == 0);
       }
     });
   }
@@ -246,16 +262,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result == 5) reported = kAccessError;
     if (result == 3) reported = kPathNotFound;
     if (result == 39) reported = kDiskFull;
+    if (result == 32) reported = kAccessError;  // the source, renamed into the target's place
     Check(result == 0 || reported);
   } else {
     try {
-      zolma::ReplaceFile(name, bytes, "WriteBulletin");
+      zolma::ReplaceFile(name, bytes, "WriteBulletin", kept);
     } catch (const zolma::RunFailure& error) {
       reported = error.message();
     }
   }
-  zolma::BeforeRenameForTests({});
-  zolma::DiskFullAfterBytesForTests(-1);
   Check(reported == failure);
 
   // Every link is still a link, to what it led to before.
@@ -264,7 +279,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool exists = lstat(finalPath.c_str(), &after) == 0;
   if (swapped) {
     // What took the target's place is left there.
-    Check(exists && (swap == 6 ? S_ISDIR(after.st_mode) : S_ISFIFO(after.st_mode)));
+    Check(exists && (swap == 6 ? S_ISDIR(after.st_mode) : swap == 7 ? S_ISFIFO(after.st_mode) : S_ISREG(after.st_mode)));
+    if (swap == 8) Check(zolma::fuzz::ReadWholeFile(finalPath) == (copy ? bytes : std::string(kReadBytes)));
   } else if (failure) {
     // Refused: the object is as it was, and nothing under the name was
     // opened for writing.

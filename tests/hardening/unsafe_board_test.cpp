@@ -14,12 +14,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bulletin/usage_file.hpp"
 #include "editor/editor_harness.hpp"
 #include "support/pty_session.hpp"
 #include "support/temp_folder.hpp"
@@ -31,6 +34,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr char kLimitedRun[] = ZOLMA_TEST_PROGRAMS_DIR "/limited_run";
+constexpr char kHoldTemporary[] = ZOLMA_TEST_PROGRAMS_DIR "/hold_temporary";
+// No process has an id this high (the most Linux gives is 4194304).
+constexpr char kNoProcess[] = "4194305";
 
 // What a standard stream of the program is.
 enum class Stream {
@@ -466,6 +472,173 @@ TEST_F(UnsafeBoard, LeftoversOfKilledRunsAreRemovedAtStart) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(FolderNames("board"), expected);
   for (const std::string& name : kept) EXPECT_EQ(ReadFileBytes("board/" + name), "not ours to remove");
+}
+
+// Another process swaps the bulletin's name, as fast as it can, between an
+// ordinary file and links to the catalogue and to a usage file, while the
+// bulletin is made again and again: each run writes the bulletin or refuses
+// (255), and the catalogue and the usage file stay byte for byte, ordinary
+// files, whatever moment the swap hits.
+struct SwapCount {
+  int written = 0;
+  int refused = 0;
+};
+
+SwapCount RunWhileTheNameIsSwapped(const std::string& board, const std::string& usageFile, int runs,
+                                   std::chrono::seconds most) {
+  const std::string catalogue = ReadFileBytes(board + "/zolma.cfg");
+  const std::string usage = ReadFileBytes(board + "/" + usageFile);
+  const pid_t swapper = fork();
+  if (swapper == 0) {
+    if (chdir(board.c_str()) != 0) _exit(121);
+    for (;;) {
+      for (const char* target : {"zolma.cfg", "", usageFile.c_str()}) {
+        unlink("swap");
+        if (*target != '\0') {
+          if (symlink(target, "swap") != 0) _exit(122);
+        } else {
+          const int file = open("swap", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          if (file < 0 || write(file, "a file\r\n", 8) != 8) _exit(123);
+          close(file);
+        }
+        rename("swap", "BLT9");
+      }
+    }
+  }
+  SwapCount count;
+  const auto deadline = Clock::now() + most;
+  for (int run = 0; run < runs && Clock::now() < deadline; ++run) {
+    const Outcome outcome = RunProgram({ZOLMABLT_PATH, "PPE", "BLT9"}, board);
+    if (outcome.status == 0) {
+      ++count.written;
+    } else {
+      EXPECT_EQ(outcome.status, 255) << "run " << run << ": " << outcome.errors;
+      EXPECT_NE(outcome.errors.find("Path/File access error"), std::string::npos) << outcome.errors;
+      ++count.refused;
+    }
+    EXPECT_EQ(TypeAt(board + "/zolma.cfg"), S_IFREG) << "run " << run;
+    EXPECT_EQ(TypeAt(board + "/" + usageFile), S_IFREG) << "run " << run;
+    if (ReadFileBytes(board + "/zolma.cfg") != catalogue || ReadFileBytes(board + "/" + usageFile) != usage) {
+      ADD_FAILURE() << "run " << run << " changed the catalogue or the usage file";
+      break;
+    }
+  }
+  kill(swapper, SIGKILL);
+  waitpid(swapper, nullptr, 0);
+  return count;
+}
+
+TEST(SwappedBulletinName, NeverCostsTheSampleBoardsFiles) {
+  TempFolder folder;
+  CopyTree(ZOLMA_SOURCE_DIR "/examples/board", "board");
+  const SwapCount count = RunWhileTheNameIsSwapped(folder.Path() + "/board", "PPE/001.LST", 1000,
+                                                   std::chrono::seconds(120));
+  EXPECT_EQ(count.written + count.refused, 1000);
+  EXPECT_GT(count.written, 0);
+  EXPECT_GT(count.refused, 0);
+}
+
+TEST(SwappedBulletinName, NeverCostsALargeBoardsFiles) {
+  TempFolder folder;
+  std::string catalogue;
+  for (int n = 1; n <= 20000; ++n) catalogue += testing::CatalogueText(testing::SampleDoor(n));
+  WriteFileBytes("board/zolma.cfg", catalogue);
+  for (int n = 1; n <= 20000; n += 7) WriteFileBytes(StatsFileName("board/PPE/", n), "01-15-96 23\r\n");
+  // Bounded in time: each run reads the 20,000 doors.
+  const SwapCount count = RunWhileTheNameIsSwapped(folder.Path() + "/board", StatsFileName("PPE/", 1), 300,
+                                                   std::chrono::seconds(45));
+  EXPECT_GE(count.written + count.refused, 5);
+  std::cout << count.written << " bulletins written, " << count.refused << " runs refused\n";
+}
+
+// A run that writes a file holds its new file from creation to rename; a
+// run of the same board in another process namespace (a container sharing
+// the folder, where its process id means nothing here) keeps its new files
+// while another run sweeps the leftovers, and once it has ended they go.
+TEST_F(UnsafeBoard, ANewFileOfARunElsewhereOutlivesTheSweep) {
+  const std::vector<std::string> names = {".zolma.cfg." + std::string(kNoProcess) + ".0.tmp",
+                                          ".BLT9." + std::string(kNoProcess) + ".0.tmp"};
+  // As the superuser, in a process namespace of its own; otherwise here,
+  // under an id that no process has.
+  const bool namespaced = geteuid() == 0 && access("/usr/bin/unshare", X_OK) == 0 &&
+                          system("/usr/bin/unshare --pid --fork true >/dev/null 2>&1") == 0;
+  std::vector<std::string> argv;
+  if (namespaced) argv = {"/usr/bin/unshare", "--pid", "--fork"};
+  argv.push_back(kHoldTemporary);
+  for (const std::string& name : names) argv.push_back(board + "/" + name);
+  int input[2];
+  int output[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe(output), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    dup2(input[0], 0);
+    dup2(output[1], 1);
+    for (int descriptor : {input[0], input[1], output[0], output[1]}) close(descriptor);
+    std::vector<char*> args;
+    for (const std::string& argument : argv) args.push_back(const_cast<char*>(argument.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(123);
+  }
+  close(input[0]);
+  close(output[1]);
+  char said[5] = {};
+  EXPECT_EQ(read(output[0], said, 4), 4);
+  EXPECT_EQ(std::string(said), "held") << (namespaced ? "in a process namespace" : "here");
+
+  EXPECT_EQ(RunProgram({ZOLMAED3_PATH}, board).status, 130);
+  EXPECT_EQ(RunProgram({ZOLMABLT_PATH, "PPE", "BLT9"}, board).status, 0);
+  for (const std::string& name : names) EXPECT_EQ(ReadFileBytes("board/" + name), "part of a file") << name;
+
+  // The run ends without renaming them, as a killed one would.
+  close(input[1]);
+  int status = 0;
+  waitpid(holder, &status, 0);
+  close(output[0]);
+  EXPECT_EQ(RunProgram({ZOLMAED3_PATH}, board).status, 130);
+  EXPECT_EQ(RunProgram({ZOLMABLT_PATH, "PPE", "BLT9"}, board).status, 0);
+  EXPECT_EQ(FolderNames("board"), (std::vector<std::string>{"BLT9", "PPE", "zolma.bak", "zolma.cfg"}));
+}
+
+// Only ordinary files are leftovers: a link named like one is left, and so
+// is what it leads to (the catalogue, a file outside the board); a folder or
+// a pipe of such a name stays too.
+TEST_F(UnsafeBoard, WhatIsNamedLikeALeftoverButIsNoFileIsLeftAlone) {
+  const std::string start = ".zolma.cfg." + std::string(kNoProcess) + ".";
+  WriteFileBytes("outside.txt", "not the board's");
+  ASSERT_EQ(symlink("zolma.cfg", ("board/" + start + "0.tmp").c_str()), 0);
+  ASSERT_EQ(symlink((folder.Path() + "/outside.txt").c_str(), ("board/" + start + "1.tmp").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", ("board/.BLT9." + std::string(kNoProcess) + ".0.tmp").c_str()), 0);
+  fs::create_directory("board/" + start + "2.tmp");
+  ASSERT_EQ(mkfifo(("board/" + start + "3.tmp").c_str(), 0644), 0);
+  WriteFileBytes("board/" + start + "4.tmp", "left by a killed run");
+  EXPECT_EQ(RunProgram({ZOLMAED3_PATH}, board).status, 130);
+  EXPECT_EQ(RunProgram({ZOLMABLT_PATH, "PPE", "BLT9"}, board).status, 0);
+  EXPECT_EQ(TypeAt("board/" + start + "0.tmp"), S_IFLNK);
+  EXPECT_EQ(TypeAt("board/" + start + "1.tmp"), S_IFLNK);
+  EXPECT_EQ(TypeAt("board/.BLT9." + std::string(kNoProcess) + ".0.tmp"), S_IFLNK);
+  EXPECT_EQ(TypeAt("board/" + start + "2.tmp"), S_IFDIR);
+  EXPECT_EQ(TypeAt("board/" + start + "3.tmp"), S_IFIFO);
+  EXPECT_EQ(TypeAt("board/" + start + "4.tmp"), 0u) << "the killed run's leftover is not removed";
+  EXPECT_EQ(ReadFileBytes("board/zolma.cfg"), catalogue);
+  EXPECT_EQ(ReadFileBytes("outside.txt"), "not the board's");
+}
+
+// A bulletin name that ends in a separator names a folder: refused as a
+// missing path, and no file is made under the folder's name. As the usage
+// folder, such a name is the folder.
+TEST_F(UnsafeBoard, ANameEndingInASeparatorNamesAFolder) {
+  for (const char* name : {"GEN\\", "GEN/"}) {
+    const Outcome outcome = RunProgram({ZOLMABLT_PATH, "PPE", name}, board);
+    EXPECT_EQ(outcome.status, 255) << name;
+    EXPECT_NE(outcome.errors.find("Path not found"), std::string::npos) << outcome.errors;
+    EXPECT_EQ(TypeAt("board/GEN"), 0u) << name;
+  }
+  for (const char* usage : {"PPE\\", "PPE/", "ppe/"}) {
+    EXPECT_EQ(RunProgram({ZOLMABLT_PATH, usage, "BLT9"}, board).status, 0) << usage;
+    EXPECT_EQ(ReadFileBytes("board/BLT9"), bulletin) << usage;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "editor/editor_harness.hpp"
 #include "support/scripted_device.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_file_system.hpp"
 
 namespace zolma {
 namespace {
@@ -73,11 +74,12 @@ SaveOutcome SaveFailingAt(int n, std::string_view answerAgain) {
   TextConsole console(device);
   DoorEditor editor(console);
   SaveOutcome outcome;
+  TestFileSystem files;
   int prompts = 0;
   device.onWait = [&](const ScriptedDevice::Frame& frame) {
     if (!AtSavePrompt(frame)) return;
     if (++prompts == 1) {
-      FailNthWriteForTests(n);
+      files.FailNthWrite(n);
     } else if (prompts == 2) {
       outcome.failed = true;
       outcome.message = RowFrom(frame.screen, kFailureRow, kPromptColumn);
@@ -86,7 +88,6 @@ SaveOutcome SaveFailingAt(int n, std::string_view answerAgain) {
     }
   };
   outcome.status = editor.Run();
-  FailNthWriteForTests(0);
   return outcome;
 }
 
@@ -102,15 +103,6 @@ struct Writing {
 
 using Names = std::vector<std::string>;
 
-// The failure's message, or "" when the call went through.
-std::string FailureOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const RunFailure& failure) {
-    return failure.message();
-  }
-  return "";
-}
 
 std::string Lines(int count, std::string_view what) {
   std::string bytes;
@@ -127,7 +119,8 @@ bool ReplaceAttempt(int n) {
   const std::string old = "old catalogue\r\n";
   const std::string fresh = Lines(3000, "line");
   WriteFileBytes("zolma.cfg", old);
-  DiskFullAfterBytesForTests(DiskPlace(n));
+  TestFileSystem files;
+  files.DiskFullAfterBytes(DiskPlace(n));
   const std::string message = FailureOf([&] { ReplaceFile("zolma.cfg", fresh, "test"); });
   EXPECT_EQ(FolderNames(), Names{"zolma.cfg"});
   if (message.empty()) {
@@ -146,7 +139,8 @@ bool DoorTableAttempt(int n) {
   DoorTable table;
   LoadDoorTable(table);
   table[1].description = "deleted";
-  DiskFullAfterBytesForTests(DiskPlace(n));
+  TestFileSystem files;
+  files.DiskFullAfterBytes(DiskPlace(n));
   const std::string message = FailureOf([&] { SaveDoorTable(table); });
   EXPECT_EQ(FolderNames(), Names{"zolma.cfg"});
   if (message.empty()) {
@@ -166,7 +160,8 @@ bool BackupAttempt(int n) {
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
   WriteFileBytes("zolma.cfg", bytes);
   WriteFileBytes("zolma.bak", "the previous backup");
-  FailNthWriteForTests(n);
+  TestFileSystem files;
+  files.FailNthWrite(n);
   int code = 0;
   const int result = CopyFile("zolma.cfg", "zolma.bak", code);
   EXPECT_EQ(FolderNames(), (Names{"zolma.bak", "zolma.cfg"}));
@@ -220,7 +215,8 @@ bool OlderLayoutAttempt(int n, int& backupFailures, int& conversionFailures) {
   ScriptedDevice device(testing::Answers({"", "Q", "n"}));
   TextConsole console(device);
   DoorEditor editor(console);
-  FailNthWriteForTests(n);
+  TestFileSystem files;
+  files.FailNthWrite(n);
   std::string failure;
   try {
     EXPECT_EQ(editor.Run(), 0);
@@ -284,7 +280,8 @@ bool BulletinAttempt(int n, bool oldBulletin) {
   ScriptedDevice device;
   TextConsole console(device);
   BulletinRun run(console, "PPE BLT");
-  DiskFullAfterBytesForTests(DiskPlace(n));
+  TestFileSystem files;
+  files.DiskFullAfterBytes(DiskPlace(n));
   try {
     EXPECT_EQ(run.Run(), 0);
   } catch (const RunFailure& failure) {
@@ -320,10 +317,7 @@ TEST(WriteFailure, EveryWriteFailingInTurn) {
     int n = 1;
     for (; n < kWriteLimit; ++n) {
       SCOPED_TRACE("write " + std::to_string(n));
-      const bool through = writing.attempt(n);
-      FailNthWriteForTests(0);
-      DiskFullAfterBytesForTests(-1);
-      if (through) break;
+      if (writing.attempt(n)) break;
     }
     EXPECT_LT(n, kWriteLimit) << "the writes never got through";
     EXPECT_GE(n - 1, writing.leastFailures) << "the seam never made enough writes fail";

@@ -210,6 +210,66 @@ bulletin_plain() {
   echo "$status" >"$work/plainfailure-$side.status"
 }
 
+# Links named like leftovers of killed runs, to the catalogue and to a file
+# outside the board, beside an ordinary leftover: the editor's start and the
+# bulletin sweep the leftover away and leave the links and what they lead to.
+# A second start then leaves the backup alone.
+# leftover_links SIDE FOLDER EXT [RUNNER]: the programs FOLDER/zolmaed3EXT and
+# FOLDER/zolmablt EXT, started through RUNNER (wine) when given.
+leftover_links() {
+  local side=$1 folder=$2 ext=$3 session="leftovers-$1"
+  local run=("${@:4}")
+  local board="$work/$side/leftovers" dead=4194305
+  cp -r "$source_dir/examples/board" "$board"
+  printf 'not the board'"'"'s\r\n' >"$work/$side/outside.txt"
+  ln -s zolma.cfg "$board/.zolma.cfg.$dead.0.tmp"
+  ln -s "$work/$side/outside.txt" "$board/.zolma.cfg.$dead.1.tmp"
+  ln -s zolma.cfg "$board/.BLT9.$dead.0.tmp"
+  printf 'left by a killed run' >"$board/.zolma.cfg.$dead.2.tmp"
+  printf 'left by a killed run' >"$board/.BLT9.$dead.1.tmp"
+  start "$session" "$board" "${run[@]}" "$folder/zolmaed3$ext"
+  wait_for "$session" "Enter A)dd, C)hange"
+  tmux_ send-keys -t "$session" C-c
+  wait_end "$session"
+  (cd "$board" && "${run[@]}" "$folder/zolmablt$ext" PPE BLT9) >"$work/$side.leftovers.out" 2>&1 </dev/null ||
+    fail "$side: the bulletin beside the links failed: $(cat "$work/$side.leftovers.out")"
+  local link
+  for link in .zolma.cfg.$dead.0.tmp .zolma.cfg.$dead.1.tmp .BLT9.$dead.0.tmp; do
+    [ -L "$board/$link" ] || fail "$side: the link $link named like a leftover was removed"
+  done
+  for link in .zolma.cfg.$dead.2.tmp .BLT9.$dead.1.tmp; do
+    [ ! -e "$board/$link" ] || fail "$side: the leftover $link was not removed"
+  done
+  cmp -s "$board/zolma.cfg" "$source_dir/examples/board/zolma.cfg" || fail "$side: the catalogue changed"
+  grep -q "not the board" "$work/$side/outside.txt" || fail "$side: the file outside the board changed"
+  # A second start on the unchanged board leaves the backup as it is: the
+  # same file, not one written anew.
+  local backup
+  backup=$(stat -c '%i %Y' "$board/zolma.bak")
+  start "$session-again" "$board" "${run[@]}" "$folder/zolmaed3$ext"
+  wait_for "$session-again" "Enter A)dd, C)hange"
+  tmux_ send-keys -t "$session-again" C-c
+  wait_end "$session-again"
+  [ "$(stat -c '%i %Y' "$board/zolma.bak")" = "$backup" ] || fail "$side: a second start wrote zolma.bak anew"
+}
+
+# A bulletin name that ends in a separator names a folder: "Path not found",
+# status 255, no file GEN.
+separator_names() {
+  local side=$1 board="$work/$1/separator" name status
+  shift
+  cp -r "$source_dir/examples/board" "$board"
+  for name in 'GEN\' 'GEN/'; do
+    status=0
+    (cd "$board" && "$@" PPE "$name") >"$work/$side.separator.out" 2>"$work/$side.separator.err" </dev/null ||
+      status=$?
+    [ "$status" = 255 ] || fail "$side: zolmablt PPE $name ended with $status, not 255"
+    grep -q "Path not found" "$work/$side.separator.err" ||
+      fail "$side: zolmablt PPE $name said $(cat "$work/$side.separator.err")"
+    [ ! -e "$board/GEN" ] || fail "$side: zolmablt PPE $name made GEN"
+  done
+}
+
 # The command-line forms, standard output and standard error in files: a
 # board folder that is none, the catalogue exported, imported back and from
 # a bad CSV, checked, and a bulletin shown; started from beside the board.
@@ -280,6 +340,10 @@ bulletin_plain linux "$linux/zolmablt"
 bulletin_plain windows wine "$windows/zolmablt.exe"
 bulletin_names linux "$linux/zolmablt"
 bulletin_names windows wine "$windows/zolmablt.exe"
+leftover_links linux "$linux" ""
+leftover_links windows "$windows" .exe wine
+separator_names linux "$linux/zolmablt"
+separator_names windows wine "$windows/zolmablt.exe"
 : >"$work/empty"
 command_line_forms linux "$linux/zolmaed3" "$linux/zolmablt"
 command_line_forms windows "$windows/zolmaed3.exe" "$windows/zolmablt.exe"

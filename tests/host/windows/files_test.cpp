@@ -9,6 +9,7 @@
 #include "files/dos_files.hpp"
 #include "files/run_failure.hpp"
 #include "support/temp_folder.hpp"
+#include "support/test_file_system.hpp"
 
 // After our headers: windows.h names its own call ReplaceFile.
 #include <windows.h>
@@ -19,16 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The message of the failure the call throws, or "" when it throws none.
-template <typename Call>
-std::string FailureOf(Call call) {
-  try {
-    call();
-  } catch (const RunFailure& failure) {
-    return failure.message();
-  }
-  return "";
-}
 
 TEST(WindowsFiles, NamesAreFoundWithoutRegardToCase) {
   TempFolder folder;
@@ -75,25 +66,6 @@ TEST(WindowsFiles, ReplaceWritesTheNewBytesAndLeavesNothingBeside) {
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.cfg"}));
   ReplaceFile("blt9", "made\r\n", "writing");
   EXPECT_EQ(ReadFileBytes("blt9"), "made\r\n");
-}
-
-TEST(WindowsFiles, AFailedWriteAtAnyPointLeavesTheOldFileWhole) {
-  TempFolder folder;
-  const std::string old = "old\r\n";
-  const std::string bytes(20000, 'x');
-  WriteFileBytes("zolma.cfg", old);
-  FailNthWriteForTests(1);
-  EXPECT_EQ(FailureOf([&] { ReplaceFile("zolma.cfg", bytes, "saving"); }), "Disk full");
-  FailNthWriteForTests(0);
-  EXPECT_TRUE(ReadFileBytes("zolma.cfg") == old);
-  // The disk filling up before the first byte, part way, and at the last one.
-  for (long long room : {0LL, 1LL, 4096LL, 19999LL}) {
-    DiskFullAfterBytesForTests(room);
-    EXPECT_EQ(FailureOf([&] { ReplaceFile("zolma.cfg", bytes, "saving"); }), "Disk full") << room;
-    DiskFullAfterBytesForTests(-1);
-    EXPECT_TRUE(ReadFileBytes("zolma.cfg") == old) << room;
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"zolma.cfg"})) << room;
-  }
 }
 
 // Only a missing name or an ordinary file is replaced; a file marked
@@ -165,17 +137,6 @@ TEST(WindowsFiles, FailuresNameTheFileAsGiven) {
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.files(), std::vector<std::string>{"Missing.Cfg"});
   }
-}
-
-// A folder made under the name while the new file was written is not
-// moved over; the new file goes.
-TEST(WindowsFiles, WhatAppearsUnderTheNameMeanwhileIsNotReplaced) {
-  TempFolder folder;
-  BeforeRenameForTests([] { fs::create_directory("blt9"); });
-  EXPECT_EQ(FailureOf([] { ReplaceFile("blt9", "made\r\n", "writing"); }), "Path/File access error");
-  BeforeRenameForTests(nullptr);
-  EXPECT_TRUE(fs::is_directory("blt9"));
-  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"blt9"}));
 }
 
 TEST(WindowsFiles, TheCopyIsExactAndKeepsTheTime) {

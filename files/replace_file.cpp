@@ -1,0 +1,375 @@
+// Every file the programs write is written by one procedure, whichever the
+// host: the target found by the one rule, a hidden new file beside it,
+// written, flushed, looked at once more and renamed over it; on any failure
+// the new file goes and the old one stays whole. The backup copy and the
+// sweep of what killed runs left are written here too, over the calls of
+// the file-system seam.
+#include <algorithm>
+#include <cstring>
+
+#include "files/dos_files.hpp"
+#include "files/file_system.hpp"
+#include "files/run_failure.hpp"
+#include "files/temp_names.hpp"
+
+namespace zolma {
+
+namespace {
+
+constexpr char kBadFileName[] = "Bad file name";
+constexpr int kTempNameTries = 1000;
+// A file goes out in one write: the largest a system call takes on Linux is
+// just under 2 GiB, Windows' WriteFile a 32-bit count.
+constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
+// Links followed before a chain of them counts as a loop, as the system does.
+constexpr int kMostLinksFollowed = 40;
+constexpr std::size_t kComparePiece = 64 * 1024;
+
+bool BadName(std::string_view dosName) {
+  return dosName.empty() || dosName.find('\0') != std::string_view::npos;
+}
+
+// A name that ends in a separator names a folder, never a file to write.
+bool NamesAFolder(std::string_view dosName) { return dosName.ends_with('\\') || dosName.ends_with('/'); }
+
+// The host's paths, taken apart by its separators.
+class Paths {
+ public:
+  explicit Paths(const PathStyle& style) : style_(style) {}
+
+  bool Ends(char c) const { return c == '/' || c == style_.separator || (style_.drives && c == ':'); }
+
+  std::size_t LastEnd(const std::string& path) const {
+    for (std::size_t i = path.size(); i > 0; --i) {
+      if (Ends(path[i - 1])) return i - 1;
+    }
+    return std::string::npos;
+  }
+
+  // "" is the current folder.
+  std::string Join(const std::string& folder, std::string_view part) const {
+    if (folder.empty()) return std::string(part);
+    std::string path = folder;
+    if (!Ends(folder.back())) path.push_back(style_.separator);
+    path.append(part);
+    return path;
+  }
+
+  std::string FolderOf(const std::string& path) const {
+    const std::size_t end = LastEnd(path);
+    if (end == std::string::npos) return "";
+    if (end == 0 || path[end] == ':') return path.substr(0, end + 1);
+    return path.substr(0, end);
+  }
+
+  std::string BaseOf(const std::string& path) const {
+    const std::size_t end = LastEnd(path);
+    return end == std::string::npos ? path : path.substr(end + 1);
+  }
+
+  bool Absolute(const std::string& path) const {
+    return (!path.empty() && Ends(path.front())) || (style_.drives && path.size() > 1 && path[1] == ':');
+  }
+
+  bool SameStart(std::string_view name, std::string_view start) const {
+    if (name.size() < start.size()) return false;
+    if (!style_.foldsCase) return name.starts_with(start);
+    auto folded = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(start.begin(), start.end(), name.begin(),
+                      [&](char a, char b) { return folded(a) == folded(b); });
+  }
+
+ private:
+  PathStyle style_;
+};
+
+[[noreturn]] void Fail(const HostError& error, std::string_view place, std::string_view dosName) {
+  throw RunFailure(error.DosMessage(true), std::string(place), {std::string(dosName)});
+}
+
+// A missing name whose folder is missing too is a missing path.
+HostError Refined(FileSystem& files, const HostError& error, const std::string& path) {
+  if (error.kind != ErrorKind::kFileNotFound) return error;
+  const std::string folder = Paths(files.Style()).FolderOf(path);
+  if (folder.empty()) return error;
+  FileStatus status;
+  if (files.StatusOfName(folder, status) || (status.kind != FileStatus::Kind::kFolder &&
+                                             status.kind != FileStatus::Kind::kLink)) {
+    return HostError::Kind(ErrorKind::kPathNotFound);
+  }
+  return error;
+}
+
+HostError WriteAll(FileSystem& files, HostHandle file, const char* data, std::size_t size) {
+  while (size > 0) {
+    std::size_t written = 0;
+    if (HostError error = files.Write(file, data, std::min(size, kLargestWrite), written)) return error;
+    if (written == 0) return HostError::Kind(ErrorKind::kDiskFull);
+    data += written;
+    size -= written;
+  }
+  return {};
+}
+
+// Reads until the buffer is full or the file ends.
+HostError ReadFull(FileSystem& files, HostHandle file, char* data, std::size_t size, std::size_t& total) {
+  total = 0;
+  while (total < size) {
+    std::size_t got = 0;
+    if (HostError error = files.Read(file, data + total, size - total, got)) return error;
+    if (got == 0) break;
+    total += got;
+  }
+  return {};
+}
+
+// Where a file that is written anew goes: the name itself, or what its chain
+// of links names, which is replaced in its own folder while the links stay.
+struct ReplaceTarget {
+  std::string path;
+  bool exists = false;  // an ordinary file stands there (status is its own)
+  FileStatus status;
+};
+
+// The one rule for every file the programs write: a name is replaced only
+// when it is missing or is an ordinary file, directly or through links,
+// followed one at a time; a dangling link gives the file it names. A folder,
+// a pipe, a socket or a device is refused before anything is opened, so that
+// nothing can block, and is never replaced; so is a file without any write
+// bit (read-only, as on DOS).
+HostError FindReplaceTarget(FileSystem& files, const std::string& host, ReplaceTarget& target) {
+  const Paths paths(files.Style());
+  std::string path = host;
+  for (int links = 0; links <= kMostLinksFollowed; ++links) {
+    FileStatus status;
+    if (HostError error = files.StatusOfName(path, status)) {
+      if (error.kind != ErrorKind::kFileNotFound) return error;
+      target.path = path;
+      target.exists = false;
+      return {};
+    }
+    if (status.kind == FileStatus::Kind::kLink) {
+      std::string named;
+      if (HostError error = files.ReadLink(path, named)) {
+        // Another object took the link's place since the look: look again.
+        if (error.kind == ErrorKind::kChanged) continue;
+        return error;
+      }
+      if (named.empty()) return HostError::Kind(ErrorKind::kFileNotFound);
+      path = paths.Absolute(named) ? named : paths.Join(paths.FolderOf(path), named);
+      continue;
+    }
+    if (status.kind != FileStatus::Kind::kOrdinary) return HostError::Kind(ErrorKind::kAccessError);
+    if (status.readOnly) return HostError::Kind(ErrorKind::kAccessDenied);
+    if (HostError error = files.CheckWritable(path)) return error;
+    target.path = path;
+    target.exists = true;
+    target.status = status;
+    return {};
+  }
+  return HostError::Kind(ErrorKind::kPathNotFound);
+}
+
+// A new file beside a replace target, under a hidden name that carries the
+// process id (so that a leftover of a killed run can be told from one being
+// written). Commit puts it in the target's place; otherwise it is removed.
+// The program is not ended from outside while it stands.
+class NewFileBeside {
+ public:
+  explicit NewFileBeside(FileSystem& files) : files_(files), held_(files.HoldEnding()), file_(files) {}
+  ~NewFileBeside() {
+    if (file_.valid()) file_.Close();
+    if (!temp_.empty()) files_.Remove(temp_);
+  }
+  NewFileBeside(const NewFileBeside&) = delete;
+  NewFileBeside& operator=(const NewFileBeside&) = delete;
+
+  HostError Create(const ReplaceTarget& target) {
+    const Paths paths(files_.Style());
+    target_ = target.path;
+    created_ = !target.exists;
+    const std::string prefix = paths.Join(
+        paths.FolderOf(target_), TempNameStart(paths.BaseOf(target_)) + std::to_string(files_.ProcessId()) + ".");
+    for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
+      const std::string temp = prefix + std::to_string(attempt) + kTempEnd;
+      const HostError error = files_.CreateNew(temp, target.exists ? &target.status : nullptr, *file_.out());
+      if (!error) {
+        temp_ = temp;
+        return {};
+      }
+      if (error.kind != ErrorKind::kNameTaken) return Refined(files_, error, target_);
+    }
+    return HostError::Kind(ErrorKind::kNameTaken);
+  }
+
+  HostHandle get() const { return file_.get(); }
+
+  // Flushes the new file and renames it over the target, the folder's change
+  // made to last. The new file is gone after a failure. When the file that
+  // stands there at the last look is one of kept, nothing is renamed and
+  // refused names it.
+  HostError Commit(const FilesRead& kept, std::optional<std::size_t>& refused) {
+    if (HostError error = files_.Flush(file_.get())) return error;
+    // What stands there may have changed while the file was written: only a
+    // missing name or an ordinary file that the run did not read is ever
+    // renamed over. Nothing is done between this look and the rename.
+    FileStatus now;
+    const HostError look = files_.StatusOfName(target_, now);
+    if (look ? look.kind != ErrorKind::kFileNotFound : now.kind != FileStatus::Kind::kOrdinary) {
+      return HostError::Kind(ErrorKind::kAccessError);
+    }
+    if (!look && (refused = Among(kept, now.identity))) return HostError::Kind(ErrorKind::kAccessError);
+    if (HostError error = files_.RenameOver(temp_, target_)) return error;
+    temp_.clear();
+    // Held open until renamed, so that no sweep takes it for a leftover; its
+    // bytes were on the disk before the rename, so closing it can lose none.
+    file_.Close();
+    if (created_) RememberMadeFile(target_);
+    return files_.FlushFolder(Paths(files_.Style()).FolderOf(target_));
+  }
+
+  // Which of kept the file is, if any.
+  static std::optional<std::size_t> Among(const FilesRead& kept, const FileIdentity& identity) {
+    const auto found = std::find(kept.identities.begin(), kept.identities.end(), identity);
+    if (found == kept.identities.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - kept.identities.begin());
+  }
+
+ private:
+  FileSystem& files_;
+  const std::shared_ptr<void> held_;
+  OpenFile file_;
+  std::string target_;
+  std::string temp_;
+  bool created_ = false;
+};
+
+// Whether the file at path holds what the open file holds (size bytes, read
+// from its start); false on any failure to tell.
+bool HoldsTheSameBytes(FileSystem& files, HostHandle source, const std::string& path, std::uint64_t size) {
+  OpenFile other(files);
+  if (files.OpenForReading(path, *other.out())) return false;
+  std::string mine(kComparePiece, '\0');
+  std::string theirs(kComparePiece, '\0');
+  std::uint64_t left = size;
+  while (left > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kComparePiece));
+    std::size_t gotMine = 0;
+    std::size_t gotTheirs = 0;
+    if (ReadFull(files, source, mine.data(), want, gotMine) || gotMine != want ||
+        ReadFull(files, other.get(), theirs.data(), want, gotTheirs) || gotTheirs != want ||
+        std::memcmp(mine.data(), theirs.data(), want) != 0) {
+      return false;
+    }
+    left -= want;
+  }
+  char extra;
+  std::size_t more = 0;
+  return !ReadFull(files, other.get(), &extra, 1, more) && more == 0;
+}
+
+}  // namespace
+
+void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place,
+                 const FilesRead& kept) {
+  if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
+  if (NamesAFolder(dosName)) Fail(HostError::Kind(ErrorKind::kPathNotFound), place, dosName);
+  FileSystem& files = CurrentFileSystem();
+  std::optional<std::size_t> refused;
+  auto refuse = [&] {
+    throw RunFailure(HostError::Kind(ErrorKind::kAccessError).DosMessage(true),
+                     std::string(place) + " (a file this run reads)",
+                     {std::string(dosName), kept.nameOf ? kept.nameOf(*refused) : std::string()});
+  };
+  ReplaceTarget target;
+  if (HostError refusal = FindReplaceTarget(files, HostPath(dosName), target)) Fail(refusal, place, dosName);
+  // Refused at once when it is plain already; the look that counts is the last.
+  if (target.exists && (refused = NewFileBeside::Among(kept, target.status.identity))) refuse();
+  NewFileBeside file(files);
+  if (HostError error = file.Create(target)) Fail(error, place, dosName);
+  if (HostError error = WriteAll(files, file.get(), bytes.data(), bytes.size())) Fail(error, place, dosName);
+  if (HostError error = file.Commit(kept, refused)) {
+    if (refused) refuse();
+    Fail(error, place, dosName);
+  }
+}
+
+std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName) {
+  if (BadName(dosName) || NamesAFolder(dosName)) return std::nullopt;
+  ReplaceTarget target;
+  if (FindReplaceTarget(CurrentFileSystem(), HostPath(dosName), target) || !target.exists) return std::nullopt;
+  return target.status.identity;
+}
+
+int CopyFileKeepingTime(std::string_view source, std::string_view destination, std::size_t bufferSize) {
+  if (BadName(source) || BadName(destination)) return 2;
+  if (NamesAFolder(destination)) return HostError::Kind(ErrorKind::kPathNotFound).DosNumber();
+  FileSystem& files = CurrentFileSystem();
+  const std::string from = HostPath(source);
+  OpenFile input(files);
+  if (HostError error = files.OpenForReading(from, *input.out())) return Refined(files, error, from).DosNumber();
+  FileStatus sourceStatus;
+  if (HostError error = files.StatusOfOpen(input.get(), sourceStatus)) return error.DosNumber();
+  if (sourceStatus.kind != FileStatus::Kind::kOrdinary) return HostError::Kind(ErrorKind::kAccessError).DosNumber();
+
+  ReplaceTarget target;
+  if (HostError refusal = FindReplaceTarget(files, HostPath(destination), target)) return refusal.DosNumber();
+  // Replacing the source with its own copy would leave nothing to copy from:
+  // DOS refused this as a sharing violation, the source being open denying writes.
+  if (target.exists && target.status.identity == sourceStatus.identity) {
+    return HostError::Kind(ErrorKind::kSharingViolation).DosNumber();
+  }
+  // A copy that stands there already (the same bytes and time, as after a
+  // session that saved nothing) is left as it is: no new file, no flush.
+  if (target.exists && target.status.size == sourceStatus.size && target.status.modified == sourceStatus.modified) {
+    if (HoldsTheSameBytes(files, input.get(), target.path, sourceStatus.size)) return 0;
+    if (HostError error = files.Rewind(input.get())) return error.DosNumber();
+  }
+  // The copy is made beside the old backup and takes its place only when
+  // whole, so that a copy that fails or is cut short leaves the old one.
+  NewFileBeside output(files);
+  if (HostError error = output.Create(target)) return error.DosNumber();
+
+  std::string buffer(bufferSize, '\0');
+  for (;;) {
+    std::size_t got = 0;
+    if (HostError error = ReadFull(files, input.get(), buffer.data(), buffer.size(), got)) return error.DosNumber();
+    if (got == 0) break;
+    if (HostError error = WriteAll(files, output.get(), buffer.data(), got)) return error.DosNumber();
+    if (got < bufferSize) break;
+  }
+  input.Close();
+  if (HostError error = files.SetTimes(output.get(), sourceStatus)) return error.DosNumber();
+  // Nor when the source is renamed into the backup's place meanwhile.
+  std::optional<std::size_t> refused;
+  if (HostError error = output.Commit(FilesRead{{sourceStatus.identity}, {}}, refused)) {
+    return refused ? HostError::Kind(ErrorKind::kSharingViolation).DosNumber() : error.DosNumber();
+  }
+  return 0;
+}
+
+void RemoveLeftoverTemporaries(std::string_view dosName) {
+  if (BadName(dosName) || NamesAFolder(dosName)) return;
+  FileSystem& files = CurrentFileSystem();
+  const Paths paths(files.Style());
+  ReplaceTarget target;
+  if (FindReplaceTarget(files, HostPath(dosName), target)) return;
+  const std::string folder = paths.FolderOf(target.path);
+  const std::string start = TempNameStart(paths.BaseOf(target.path));
+  std::vector<std::string> names;
+  if (files.ListFolder(folder, start, names)) return;
+  const unsigned long ours = files.ProcessId();
+  for (const std::string& name : names) {
+    if (!paths.SameStart(name, start)) continue;
+    const unsigned long processId = TempProcessId(std::string_view(name).substr(start.size()));
+    // A run that writes it holds it, whatever process namespace it runs in,
+    // and a run of an older build that takes no hold carries the id of a
+    // process here: either one is still writing it.
+    if (processId == 0 || processId == ours || files.ProcessRuns(processId)) continue;
+    const std::string path = paths.Join(folder, name);
+    OpenFile leftover(files, files.OpenIfUnheld(path));
+    if (leftover.valid()) files.RemoveHeld(leftover.get(), path);
+  }
+}
+
+}  // namespace zolma
