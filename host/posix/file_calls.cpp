@@ -42,6 +42,19 @@ const char* ForCalls(const std::string& path) { return path.empty() ? "." : path
 
 int DescriptorOf(HostHandle file) { return static_cast<int>(file); }
 
+// One read or write, begun again when a signal cut it short before it moved
+// a byte.
+template <typename Call>
+HostError Transfer(Call call, std::size_t& moved) {
+  ssize_t result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  if (result < 0) return LastError();
+  moved = static_cast<std::size_t>(result);
+  return {};
+}
+
 FileStatus StatusOf(const struct stat& status) {
   FileStatus file;
   file.kind = S_ISREG(status.st_mode)   ? FileStatus::Kind::kOrdinary
@@ -162,23 +175,11 @@ class PosixFileSystem final : public FileSystem {
   }
 
   HostError Write(HostHandle file, const char* data, std::size_t size, std::size_t& written) override {
-    ssize_t result;
-    do {
-      result = write(DescriptorOf(file), data, size);
-    } while (result < 0 && errno == EINTR);
-    if (result < 0) return LastError();
-    written = static_cast<std::size_t>(result);
-    return {};
+    return Transfer([&] { return write(DescriptorOf(file), data, size); }, written);
   }
 
   HostError Read(HostHandle file, char* data, std::size_t size, std::size_t& got) override {
-    ssize_t result;
-    do {
-      result = read(DescriptorOf(file), data, size);
-    } while (result < 0 && errno == EINTR);
-    if (result < 0) return LastError();
-    got = static_cast<std::size_t>(result);
-    return {};
+    return Transfer([&] { return read(DescriptorOf(file), data, size); }, got);
   }
 
   HostError Rewind(HostHandle file) override { return lseek(DescriptorOf(file), 0, SEEK_SET) == 0 ? HostError{} : LastError(); }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/dos_files.hpp"
-#include "text/cp437.hpp"
+#include "host/windows/file_handle.hpp"
 
 namespace zolma {
 
@@ -19,15 +19,6 @@ constexpr DWORD kLockedByteHigh = 1;
 // A holder writes its process id just after it takes the lock.
 constexpr int kIdReadTries = 50;
 constexpr DWORD kIdReadPauseMilliseconds = 2;
-
-std::wstring Wide(std::string_view host) {
-  std::wstring wide;
-  for (char c : host) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    wide += byte < 128 ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(Cp437Glyph(byte));
-  }
-  return wide;
-}
 
 unsigned long HolderId(HANDLE file) {
   for (int attempt = 0; attempt < kIdReadTries; ++attempt) {

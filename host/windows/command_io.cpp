@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "text/cp437.hpp"
+#include "host/windows/file_handle.hpp"
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
@@ -13,17 +13,6 @@
 
 namespace zolma {
 namespace {
-
-// A path as the programs hold names (CP437 bytes) in the wide text the
-// system's calls take.
-std::wstring Wide(std::string_view path) {
-  std::wstring wide;
-  for (char c : path) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    wide += byte < 128 ? static_cast<wchar_t>(byte) : static_cast<wchar_t>(Cp437Glyph(byte));
-  }
-  return wide;
-}
 
 std::string Reason(DWORD error) {
   switch (error) {

@@ -1,9 +1,9 @@
 #include "catalogue/older_layout.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -119,14 +119,14 @@ TEST(OlderLayout, TheBackupIsAByteCopyWithTheCataloguesDate) {
   const std::string older = Crlf({OlderLine("Ember Knight", '1', '!', '*', "EMBER")});
   WriteFileBytes("zolma.cfg", older);
   WriteFileBytes("ZOLMA.BAK", "an older backup that is longer than the catalogue it held");
-  const timespec when[2] = {{981173106, 0}, {981173106, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, "zolma.cfg", when, 0), 0);
+  // A whole second long past, in the file system's own clock.
+  const auto when = std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time("zolma.cfg")) -
+                    std::chrono::hours(24 * 365 * 20);
+  std::filesystem::last_write_time("zolma.cfg", when);
   EXPECT_EQ(BackupCatalogue(), 0);
   EXPECT_EQ(FolderNames(), (Names{"ZOLMA.BAK", "zolma.cfg"}));
   EXPECT_EQ(ReadFileBytes("ZOLMA.BAK"), older);
-  struct stat status {};
-  ASSERT_EQ(stat("ZOLMA.BAK", &status), 0);
-  EXPECT_EQ(status.st_mtim.tv_sec, 981173106);
+  EXPECT_EQ(std::filesystem::last_write_time("ZOLMA.BAK"), when);
 
   DoorTable table;
   ConvertOlderLayout(table);

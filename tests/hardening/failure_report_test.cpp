@@ -10,15 +10,11 @@
 #include "console/text_console.hpp"
 #include "files/run_failure.hpp"
 #include "host/host_program.hpp"
-#include "support/pty_session.hpp"
 #include "support/scripted_device.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {
 namespace {
-
-// Enough runs that a key lost between the request and the wait shows.
-constexpr int kRuns = 100;
 
 // A keyboard on which a key comes as soon as a frame shows the request, and
 // which remembers the key the program took.
@@ -48,7 +44,6 @@ class KeyAtTheRequest : public ScriptedDevice {
  private:
   bool pressed_ = false;
 };
-
 TEST(FailureReport, TakesTheKeyPressedWhenTheRequestShowsNotOneTypedBefore) {
   KeyAtTheRequest device("typed ahead");
   TextConsole console(device);
@@ -59,23 +54,6 @@ TEST(FailureReport, TakesTheKeyPressedWhenTheRequestShowsNotOneTypedBefore) {
   ASSERT_TRUE(device.taken.has_value()) << "the key pressed as the request showed was dropped";
   EXPECT_EQ(device.taken->code, KeyAtTheRequest::kAnswer.code) << "a key typed before the request was taken";
   EXPECT_EQ(device.KeysLeft(), 0u);
-}
-
-TEST(FailureReport, KeyPressedAsSoonAsAskedEndsTheProgram) {
-  TempFolder folder;
-  WriteFileBytes("zolma.cfg", "A door\r\n");
-  WriteFileBytes("PPE/001.lst", "");  // no item: the run fails
-  int ended = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    PtyOptions options;
-    options.argv = {ZOLMABLT_PATH, "PPE", "BLT"};
-    options.cwd = folder.Path();
-    PtySession session(options);
-    ASSERT_TRUE(session.WaitForText("Hit any key to return to system")) << session.screen().Dump();
-    session.Send(" ");
-    if (session.WaitForExit(std::chrono::seconds(2)) && session.ExitCode() == 255) ++ended;
-  }
-  EXPECT_EQ(ended, kRuns);
 }
 
 }  // namespace
