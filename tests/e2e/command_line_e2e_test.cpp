@@ -3,7 +3,6 @@
 // checked, and a bulletin shown on a terminal read through the emulator.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,12 +10,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/pty_session.hpp"
+#include "support/folder_snapshot.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {
@@ -59,20 +58,6 @@ Outcome RunProgram(const std::string& folder, std::vector<std::string> argv, con
   return outcome;
 }
 
-// Every entry under the folder with its kind, bytes and modification time.
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
-  std::map<std::string, std::string> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    struct stat status {};
-    lstat(entry.path().c_str(), &status);
-    std::string state = std::to_string(status.st_mode) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
-                        std::to_string(status.st_mtim.tv_nsec);
-    if (entry.is_regular_file()) state += " " + ReadFileBytes(entry.path());
-    entries[fs::relative(entry.path(), folder)] = state;
-  }
-  return entries;
-}
-
 class CommandLineEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,7 +73,7 @@ class CommandLineEndToEnd : public ::testing::Test {
 
 TEST_F(CommandLineEndToEnd, AFolderThatIsNoneEndsAtOnceAndMakesNothing) {
   WriteFileBytes("a-file", "x");
-  const auto before = Snapshot(folder.Path());
+  const auto before = FolderSnapshot(folder.Path());
   for (const auto& [name, why] : {std::pair{"missing", "no such folder"}, std::pair{"missing/deeper", "no such folder"},
                                   std::pair{"a-file", "is not a folder"}, std::pair{"a-file/x", "no such folder"}}) {
     const std::string path = folder.Path() + "/" + name;
@@ -103,7 +88,7 @@ TEST_F(CommandLineEndToEnd, AFolderThatIsNoneEndsAtOnceAndMakesNothing) {
       EXPECT_EQ(outcome.error, "zolmaed3: " + path + ": " + why + "\n") << name;
     }
   }
-  EXPECT_EQ(Snapshot(folder.Path()), before);
+  EXPECT_EQ(FolderSnapshot(folder.Path()), before);
 }
 
 TEST_F(CommandLineEndToEnd, TheEditorEditsTheBoardItIsGiven) {
@@ -209,7 +194,7 @@ TEST_F(CommandLineEndToEnd, EveryBadFieldIsReportedAndNothingWritten) {
                  "6,PPE,1,yes,,,\r\n"
                  "7,Highlight,1,N,,#,\r\n"
                  "8,Euro \xE2\x82\xAC,1,N,,,\r\n");
-  const auto before = Snapshot(board);
+  const auto before = FolderSnapshot(board);
   const Outcome outcome = RunProgram(elsewhere, {ZOLMAED3_PATH, "--import", "bad.csv", board});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
@@ -221,12 +206,12 @@ TEST_F(CommandLineEndToEnd, EveryBadFieldIsReportedAndNothingWritten) {
             "bad.csv:7: ppe: \"yes\" is not Y, N or empty\n"
             "bad.csv:8: highlight: \"#\" is not *, &, ^ or empty\n"
             "bad.csv:9: description: \"\xE2\x82\xAC\" (U+20AC) is not in code page 437\n");
-  EXPECT_EQ(Snapshot(board), before);
+  EXPECT_EQ(FolderSnapshot(board), before);
 
   const Outcome missing = RunProgram(elsewhere, {ZOLMAED3_PATH, "--import", "none.csv", board});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.error, "zolmaed3: none.csv: No such file or directory\n");
-  EXPECT_EQ(Snapshot(board), before);
+  EXPECT_EQ(FolderSnapshot(board), before);
 }
 
 // While an editor has the board open, an import writes nothing: the
@@ -238,12 +223,12 @@ TEST_F(CommandLineEndToEnd, ImportWaitsForNoEditor) {
   options.cwd = board;
   auto editor = std::make_unique<PtySession>(options);
   ASSERT_TRUE(editor->WaitForText("Ember Knight")) << editor->screen().Dump();
-  const auto before = Snapshot(board);
+  const auto before = FolderSnapshot(board);
   const Outcome refused = RunProgram(elsewhere, {ZOLMAED3_PATH, "--import", "-", board}, csv);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.error, "zolmaed3: zolma.cfg is open in another zolmaed3 (process " + std::to_string(editor->pid()) +
                                "); nothing was written\n");
-  EXPECT_EQ(Snapshot(board), before);
+  EXPECT_EQ(FolderSnapshot(board), before);
   editor->Send("Q\rN\r");
   ASSERT_TRUE(editor->WaitForExit().has_value());
   editor.reset();
@@ -267,7 +252,7 @@ TEST_F(CommandLineEndToEnd, CheckFindsEachProblemAndNothingInTheSampleBoard) {
   file += Line("Same shortcut", "", '4', ' ', ' ', "FINE");
   file += Line("Last", "", '4', ' ', ' ', "LAST") + "\x1a" "junk";
   WriteFileBytes(board + "/zolma.cfg", file);
-  const auto before = Snapshot(board);
+  const auto before = FolderSnapshot(board);
   const Outcome found = RunProgram(elsewhere, {ZOLMAED3_PATH, "--check", board});
   EXPECT_EQ(found.status, 1);
   EXPECT_EQ(found.out,
@@ -282,7 +267,7 @@ TEST_F(CommandLineEndToEnd, CheckFindsEachProblemAndNothingInTheSampleBoard) {
             "zolma.cfg:6: shortcut \"FINE\" is door 1's too: a caller's command opens only the first\n"
             "zolma.cfg:8: a Ctrl-Z ends the file here: no reader sees the rest of this line, and a save drops it\n");
   EXPECT_EQ(found.error, "");
-  EXPECT_EQ(Snapshot(board), before);
+  EXPECT_EQ(FolderSnapshot(board), before);
 
   std::string older(56, ' ');
   WriteFileBytes(board + "/zolma.cfg", older + "\r\n");
@@ -397,11 +382,11 @@ TEST_F(CommandLineEndToEnd, ShownPlainOrIntoAPipe) {
   EXPECT_NE(plain.out.find("\n  1 Ember Knight: Legends of the Hollow           12-21-26          143\n"),
             std::string::npos)
       << plain.out;
-  const auto before = Snapshot(board);
+  const auto before = FolderSnapshot(board);
   const Outcome missing = RunProgram(board, {ZOLMABLT_PATH, "--show", "BLT8"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.error, "zolmablt: BLT8: no such file\n");
-  EXPECT_EQ(Snapshot(board), before);
+  EXPECT_EQ(FolderSnapshot(board), before);
 }
 
 }  // namespace

@@ -2,16 +2,15 @@
 // from a terminal: what goes to standard output and standard error, the exit
 // status, and that neither the terminal nor any file of the board was touched.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bulletin/command_line.hpp"
 #include "editor/command_line.hpp"
 #include "support/pty_session.hpp"
+#include "support/folder_snapshot.hpp"
 #include "support/temp_folder.hpp"
 
 namespace zolma {
@@ -20,20 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kBoard = std::string(ZOLMA_SOURCE_DIR) + "/examples/board";
-
-// Every entry under the folder with its kind, bytes and modification time.
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
-  std::map<std::string, std::string> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    struct stat status {};
-    lstat(entry.path().c_str(), &status);
-    std::string state = std::to_string(status.st_mode) + " " + std::to_string(status.st_mtim.tv_sec) + "." +
-                        std::to_string(status.st_mtim.tv_nsec);
-    if (entry.is_regular_file()) state += " " + ReadFileBytes(entry.path());
-    entries[fs::relative(entry.path(), folder)] = state;
-  }
-  return entries;
-}
 
 std::string WithoutCarriageReturns(std::string text) {
   std::erase(text, '\r');
@@ -99,7 +84,7 @@ TEST(OptionsOnTheRealPrograms, AnsweredOrRefusedWithoutTouchingTheTerminalOrAFil
   CopyTree(kBoard, "board");
   const std::string board = folder.Path() + "/board";
   WriteFileBytes(board + "/BLT9", "the bulletin of last night\r\n");
-  const auto before = Snapshot(board);
+  const auto before = FolderSnapshot(board);
   for (const Case& c : cases) {
     const std::string shown = c.argv[0].substr(c.argv[0].rfind('/') + 1) + " " + c.argv[1];
     const Outcome outcome = RunInBoard(board, c.argv);
@@ -107,7 +92,7 @@ TEST(OptionsOnTheRealPrograms, AnsweredOrRefusedWithoutTouchingTheTerminalOrAFil
     EXPECT_EQ(outcome.out, c.out) << shown;
     EXPECT_EQ(outcome.terminal, c.error) << shown;
     EXPECT_TRUE(outcome.settingsKept) << shown;
-    EXPECT_EQ(Snapshot(board), before) << shown << ": a file of the board changed";
+    EXPECT_EQ(FolderSnapshot(board), before) << shown << ": a file of the board changed";
   }
   EXPECT_FALSE(fs::exists(board + "/zolma.bak"));
 
@@ -118,7 +103,7 @@ TEST(OptionsOnTheRealPrograms, AnsweredOrRefusedWithoutTouchingTheTerminalOrAFil
     EXPECT_EQ(outcome.terminal, help) << program;
     EXPECT_TRUE(outcome.settingsKept) << program;
   }
-  EXPECT_EQ(Snapshot(board), before);
+  EXPECT_EQ(FolderSnapshot(board), before);
 }
 
 // Arguments that are no options keep their meaning: one word is the
