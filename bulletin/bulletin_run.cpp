@@ -81,6 +81,11 @@ int BulletinRun::Run() {
   FileIdentity catalogue;
   bool endMark = false;
   LoadDoorNames(table_, &catalogue, &endMark);
+  // At most the catalogue and a usage file a door: room made once, not
+  // doubled (and copied) as a large board's list grows.
+  const std::size_t mostRead = static_cast<std::size_t>(table_.rowCount()) + 1;
+  read_.identities.reserve(mostRead);
+  readDoors_.reserve(mostRead);
   NoteRead(catalogue, 0);
   if (warnings_ != nullptr && endMark) {
     // The board stops at a byte 26 as the bulletin does; what follows one is

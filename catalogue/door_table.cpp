@@ -78,6 +78,19 @@ void LoadDoorTable(DoorTable& table) {
   table.doorCount = count;
 }
 
+void LoadDoorTableFrom(DoorTable& table, std::string_view bytes) {
+  std::string_view text = TextBeforeEndMark(bytes);
+  std::string_view line;
+  int count = 0;
+  while (NextTextLine(text, line)) {
+    ++count;
+    table.EnsureSlots(count);
+    table[count] = DoorFromLine(line);
+  }
+  for (int number = count + 1; number <= table.SlotCount(); ++number) table[number] = DoorEntry{};
+  table.doorCount = count;
+}
+
 void SaveDoorTable(const DoorTable& table, DeletedDoors deleted) {
   std::vector<std::string> lines;
   for (int number = 1; number <= table.doorCount; ++number) {

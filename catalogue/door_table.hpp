@@ -61,6 +61,8 @@ DoorEntry DoorFromLine(std::string_view line);
 // Reads "zolma.cfg" of the current folder into slots 1 onward, every line a
 // door (the table grows for a longer file); the slots after them are emptied.
 void LoadDoorTable(DoorTable& table);
+// The same from the catalogue's bytes as read whole.
+void LoadDoorTableFrom(DoorTable& table, std::string_view bytes);
 
 // Whether a save writes the doors marked deleted: the editor's session
 // leaves them out (that is how a door is deleted); a catalogue made from a

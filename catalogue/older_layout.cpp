@@ -43,6 +43,13 @@ bool IsCurrentLayout() {
   return first.size() == static_cast<std::size_t>(kCatalogueLineWidth);
 }
 
+bool IsCurrentLayoutOf(std::string_view bytes) {
+  std::string_view text = TextBeforeEndMark(bytes);
+  std::string_view first;
+  if (!NextTextLine(text, first)) return true;
+  return first.size() == static_cast<std::size_t>(kCatalogueLineWidth);
+}
+
 void ConvertOlderLayout(DoorTable& table) {
   std::vector<std::string> lines = ReadTextLines(kCatalogueName, kConvert);
   int count = static_cast<int>(lines.size());

@@ -12,6 +12,8 @@ int BackupCatalogue();
 // True when the first line of "zolma.cfg" is 80 characters long, or when the
 // file has no first line (nothing to measure: an empty table saved earlier).
 bool IsCurrentLayout();
+// The same test of the catalogue's bytes as read whole.
+bool IsCurrentLayoutOf(std::string_view bytes);
 
 // A door read from a line of the older layout, as the conversion reads it:
 // no PPE path, the other fields by the current reader's rules.

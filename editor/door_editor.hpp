@@ -2,6 +2,7 @@
 // state of the browse loop; its member functions are the editor's operations.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,8 +44,10 @@ class DoorEditor {
 
   // The backup (unless another editor on the board made it and still runs),
   // the layout test and, with the sysop's consent, the conversion. False
-  // when the program is to end instead of loading.
-  bool CheckCatalogueLayout();
+  // when the program is to end instead of loading. The layout is given when
+  // the catalogue's bytes were read already (else the file is looked at after
+  // the backup); converted tells that the file on disk was rewritten.
+  bool CheckCatalogueLayout(std::optional<bool> currentLayout, bool& converted);
 
   void BrowseDoors();
   void ReadCommand();
@@ -77,7 +80,7 @@ class DoorEditor {
   int DoorNumberSlot() const;
   void AskToSave();
   void TellOfOtherEditor(unsigned long holder);
-  void TellOfEndMarkInside();
+  void TellOfEndMarkInside(std::string_view bytes);
   void LoadCatalogue();
 
   TextConsole& console_;

@@ -60,10 +60,24 @@ int DoorEditor::Run() {
     console_.PrintText("");
     console_.PrintText("Press any key to Create it");
     console_.WaitKey();
+  } else if (std::optional<FileContents> contents = ReadWholeFile(kCatalogueName)) {
+    // Read once: the notice, the layout test, the doors and the mark that
+    // the save compares with all come from these bytes and that open.
+    TellOfEndMarkInside(contents->bytes);
+    bool converted = false;
+    if (!CheckCatalogueLayout(IsCurrentLayoutOf(contents->bytes), converted)) return 0;
+    if (converted) {
+      LoadCatalogue();
+    } else {
+      LoadDoorTableFrom(table_, contents->bytes);
+      catalogueRead_ = MarkOf(contents);
+    }
   } else {
+    // Not readable whole: the looks one at a time give the failure reports.
     if (FileExists(kCatalogueName) == 0) RequireReadableCatalogue();
-    TellOfEndMarkInside();
-    if (!CheckCatalogueLayout()) return 0;
+    if (const std::optional<FileContents> again = ReadWholeFile(kCatalogueName)) TellOfEndMarkInside(again->bytes);
+    bool converted = false;
+    if (!CheckCatalogueLayout(std::nullopt, converted)) return 0;
     LoadCatalogue();
   }
   BrowseDoors();
@@ -86,10 +100,8 @@ void DoorEditor::TellOfOtherEditor(unsigned long holder) {
 // stays; but what follows one is the sysop's, and is lost at the next save
 // (and from the backup at the start after it) unless the sysop is told now.
 // The notice comes before the backup, so that leaving writes nothing.
-void DoorEditor::TellOfEndMarkInside() {
-  const std::optional<FileContents> contents = ReadWholeFile(kCatalogueName);
-  if (!contents) return;
-  const std::optional<EndMarkInside> mark = FindEndMarkInside(contents->bytes);
+void DoorEditor::TellOfEndMarkInside(std::string_view bytes) {
+  const std::optional<EndMarkInside> mark = FindEndMarkInside(bytes);
   if (!mark) return;
   // Two rows: the sentence is wider than the screen.
   console_.PrintText("ZOLMA.CFG ends at a Ctrl-Z in line " + std::to_string(mark->line) + ";");
@@ -124,12 +136,12 @@ void DoorEditor::LoadCatalogue() {
   }
 }
 
-bool DoorEditor::CheckCatalogueLayout() {
+bool DoorEditor::CheckCatalogueLayout(std::optional<bool> currentLayout, bool& converted) {
   // A start while another editor runs leaves its backup alone: it holds the
   // catalogue as it was before that editor's session, which a save of either
   // may still need.
   const int backupCode = makesBackup_ ? BackUpCatalogueAtStart() : 0;
-  if (IsCurrentLayout()) {
+  if (currentLayout ? *currentLayout : IsCurrentLayout()) {
     if (backupCode != 0) {
       // Told now, not when a save fails: the sysop may rather not edit
       // without a copy of the catalogue as it was.
@@ -157,6 +169,7 @@ bool DoorEditor::CheckCatalogueLayout() {
     return false;
   }
   ConvertOlderLayout(table_);
+  converted = true;
   return true;
 }
 

@@ -164,6 +164,22 @@ std::vector<std::string> ReadTextLines(std::string_view dosName, std::string_vie
   return lines;
 }
 
+std::string_view TextBeforeEndMark(std::string_view bytes) { return bytes.substr(0, bytes.find('\x1a')); }
+
+bool NextTextLine(std::string_view& text, std::string_view& line) {
+  if (text.empty()) return false;
+  const std::size_t end = LineRun(text);
+  line = text.substr(0, end);
+  if (end == text.size()) {
+    text = {};
+    return true;
+  }
+  std::size_t skip = end + 1;
+  if (text[end] == '\r' && skip < text.size() && text[skip] == '\n') ++skip;
+  text.remove_prefix(skip);
+  return true;
+}
+
 std::string TextFileBytes(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) {

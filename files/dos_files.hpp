@@ -199,6 +199,12 @@ class InputFile {
 // Every line of a text file.
 std::vector<std::string> ReadTextLines(std::string_view dosName, std::string_view place);
 
+// The lines of a text file's bytes held in memory, as InputFile reads them:
+// text is cut at its first byte 26, then each call takes the next line from
+// its front (false when none is left).
+std::string_view TextBeforeEndMark(std::string_view bytes);
+bool NextTextLine(std::string_view& text, std::string_view& line);
+
 // Lines joined with CR LF after each; a byte 26 is never written.
 std::string TextFileBytes(const std::vector<std::string>& lines);
 

@@ -249,11 +249,13 @@ class NewFileBeside {
 bool HoldsTheSameBytes(FileSystem& files, HostHandle source, const std::string& path, std::uint64_t size) {
   OpenFile other(files);
   if (files.OpenForReading(path, *other.out())) return false;
-  std::string mine(kComparePiece, '\0');
-  std::string theirs(kComparePiece, '\0');
+  // A small file needs no piece larger than itself.
+  const std::size_t piece = static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, kComparePiece));
+  std::string mine(piece, '\0');
+  std::string theirs(piece, '\0');
   std::uint64_t left = size;
   while (left > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, kComparePiece));
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, piece));
     std::size_t gotMine = 0;
     std::size_t gotTheirs = 0;
     if (ReadFull(files, source, mine.data(), want, gotMine) || gotMine != want ||

@@ -2,11 +2,15 @@
 #include "files/dos_files.hpp"
 #include "files/file_system.hpp"
 
+#include <algorithm>
+
 namespace zolma {
 
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+// What the size a file gives may reserve before any byte is read.
+constexpr std::uint64_t kMostReserved = 1ull << 30;
 
 }  // namespace
 
@@ -23,14 +27,20 @@ std::optional<FileContents> ReadWholeFile(std::string_view dosName) {
   contents.identity = status.identity;
   contents.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(status.modified.seconds) << 32) |
                                                 static_cast<std::uint32_t>(status.modified.fraction));
-  std::string buffer(kReadChunk, '\0');
+  // Read straight into the room the size it has now asks for, one byte more
+  // to see its end; a file that grows meanwhile is read on to its end.
+  std::string& bytes = contents.bytes;
+  bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(status.size, kMostReserved)) + 1);
+  std::size_t filled = 0;
   for (;;) {
+    if (filled == bytes.size()) bytes.resize(std::max(bytes.size() * 2, kReadChunk));
     std::size_t got = 0;
-    if (files.Read(file.get(), buffer.data(), buffer.size(), got)) return std::nullopt;
+    if (files.Read(file.get(), bytes.data() + filled, bytes.size() - filled, got)) return std::nullopt;
     if (got == 0) break;
-    contents.bytes.append(buffer.data(), got);
+    filled += got;
   }
-  contents.size = contents.bytes.size();
+  bytes.resize(filled);
+  contents.size = filled;
   return contents;
 }
 

@@ -80,11 +80,18 @@ void FrameRenderer::Invalidate() {
   visible_ = -1;
 }
 
-std::size_t FrameRenderer::GlyphLength(std::uint8_t character) const {
+FrameRenderer::FrameRenderer(TerminalLook look) : look_(look) {
   std::string glyph;
-  AppendGlyph(glyph, character, look_.charset);
-  return glyph.size();
+  for (std::size_t byte = 0; byte < glyphs_.size(); ++byte) {
+    glyph.clear();
+    AppendGlyph(glyph, static_cast<std::uint8_t>(byte), look_.charset);
+    Glyph& entry = glyphs_[byte];
+    entry.length = static_cast<std::uint8_t>(std::min(glyph.size(), entry.bytes.size()));
+    std::copy_n(glyph.begin(), entry.length, entry.bytes.begin());
+  }
 }
+
+std::size_t FrameRenderer::GlyphLength(std::uint8_t character) const { return glyphs_[character].length; }
 
 int FrameRenderer::Background(const Cell& cell) const { return look_.colour ? (cell.attribute >> 4) & 7 : 0; }
 
@@ -99,40 +106,77 @@ bool FrameRenderer::IsBlankOn(const Cell& cell, int background) const {
   return cell.character == ' ' && Background(cell) == background;
 }
 
-std::string FrameRenderer::MoveBytes(const Pen& pen, int row, int column) const {
-  if (row == pen.row && column == pen.column) return {};
-  std::string best = "\x1b[";
-  if (row != 1 || column != 1) best += std::to_string(row);
-  if (column != 1) best += ";" + std::to_string(column);
-  best += 'H';
+void FrameRenderer::MoveText::AddNumber(int number) {
+  char digits[12];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  while (count > 0) Add(digits[--count]);
+}
+
+// As CursorMove.
+void FrameRenderer::MoveText::AddMove(int count, char final) {
+  Add('\x1b');
+  Add('[');
+  if (count != 1) AddNumber(count);
+  Add(final);
+}
+
+FrameRenderer::MoveText FrameRenderer::MoveBytes(const Pen& pen, int row, int column) const {
+  MoveText best;
+  if (row == pen.row && column == pen.column) return best;
+  best.Add('\x1b');
+  best.Add('[');
+  if (row != 1 || column != 1) best.AddNumber(row);
+  if (column != 1) {
+    best.Add(';');
+    best.AddNumber(column);
+  }
+  best.Add('H');
   if (pen.row > 0) {
     // Down a few rows by line feeds (the move never reaches past the last
     // row, so nothing scrolls); a column not known is found from the start.
-    std::string relative;
+    MoveText relative;
     const int down = row - pen.row;
-    if (pen.column <= 0) relative = '\r';
-    if (down > 0) relative += down <= 3 ? std::string(static_cast<std::size_t>(down), '\n') : CursorMove(down, 'B');
-    if (down < 0) relative += CursorMove(-down, 'A');
-    if (pen.column <= 0) {
-      if (column > 1) relative += CursorMove(column - 1, 'C');
-    } else if (column == 1 && pen.column != 1) {
-      relative += '\r';
-    } else if (column > pen.column) {
-      relative += CursorMove(column - pen.column, 'C');
-    } else if (column < pen.column) {
-      std::string back = column == pen.column - 1 ? std::string("\b") : CursorMove(pen.column - column, 'D');
-      std::string fromStart = "\r" + CursorMove(column - 1, 'C');
-      relative += back.size() <= fromStart.size() ? back : fromStart;
+    if (pen.column <= 0) relative.Add('\r');
+    if (down > 0) {
+      if (down <= 3) {
+        for (int i = 0; i < down; ++i) relative.Add('\n');
+      } else {
+        relative.AddMove(down, 'B');
+      }
     }
-    if (relative.size() < best.size()) best = relative;
+    if (down < 0) relative.AddMove(-down, 'A');
+    if (pen.column <= 0) {
+      if (column > 1) relative.AddMove(column - 1, 'C');
+    } else if (column == 1 && pen.column != 1) {
+      relative.Add('\r');
+    } else if (column > pen.column) {
+      relative.AddMove(column - pen.column, 'C');
+    } else if (column < pen.column) {
+      MoveText back;
+      if (column == pen.column - 1) {
+        back.Add('\b');
+      } else {
+        back.AddMove(pen.column - column, 'D');
+      }
+      MoveText fromStart;
+      fromStart.Add('\r');
+      fromStart.AddMove(column - 1, 'C');
+      const MoveText& shorter = back.size <= fromStart.size ? back : fromStart;
+      for (std::size_t i = 0; i < shorter.size; ++i) relative.Add(shorter.data[i]);
+    }
+    if (relative.size < best.size) best = relative;
   }
   return best;
 }
 
 void FrameRenderer::MoveTo(Drawing& drawing, int row, int column) const {
-  const std::string move = MoveBytes(drawing.pen, row, column);
-  if (move.empty()) return;
-  drawing.bytes += move;
+  const MoveText move = MoveBytes(drawing.pen, row, column);
+  if (move.size == 0) return;
+  drawing.bytes.append(move.data.data(), move.size);
   drawing.pen.row = row;
   drawing.pen.column = column;
   drawing.moved = true;
@@ -190,7 +234,8 @@ void FrameRenderer::SetBackground(Drawing& drawing, int background, std::uint8_t
 void FrameRenderer::PutCell(Drawing& drawing, const Cell& cell) const {
   BeginStretch(drawing);
   SetAttribute(drawing, cell.attribute);
-  AppendGlyph(drawing.bytes, cell.character, look_.charset);
+  const Glyph& glyph = glyphs_[cell.character];
+  drawing.bytes.append(glyph.bytes.data(), glyph.length);
   // At the last column a terminal without autowrap keeps the cursor there,
   // one that is wider moves on: the place is no longer known.
   drawing.pen.column = drawing.pen.column >= areaColumns_ ? 0 : drawing.pen.column + 1;
@@ -222,7 +267,7 @@ void FrameRenderer::FillGap(Drawing& drawing, int row, int column, const Screen&
     }
     gapBytes += GlyphLength(gap.character);
   }
-  if (gapBytes > MoveBytes(pen, row, column).size()) return;
+  if (gapBytes > MoveBytes(pen, row, column).size) return;
   for (int c = pen.column; c < column; ++c) {
     const Cell gap{want.At(row, c).character, static_cast<std::uint8_t>(pen.attribute)};
     PutCell(drawing, gap);
@@ -293,6 +338,8 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
     // followed by a change, is a place to erase the rest of the row from;
     // the cheapest wins.
     std::size_t best = std::string::npos;
+    // One trial drawing for all: its bytes keep their room from try to try.
+    Drawing trial;
     for (int at = 0; at <= lastChanged; at = at == 0 ? 1 : at + 1) {
       if (at > 0) {
         const Cell& cell = want.At(row, at);
@@ -305,7 +352,10 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
         }
         if (end - at < kShortestErasedRun && end <= areaColumns_) continue;
       }
-      Drawing trial{{}, drawing.pen, drawing.stretches, drawing.moved};
+      trial.bytes.clear();
+      trial.pen = drawing.pen;
+      trial.stretches = drawing.stretches;
+      trial.moved = drawing.moved;
       Row trialHave = have;
       DrawRowErasingAt(trial, row, want, trialHave, at);
       if (trial.bytes.size() < best) {

@@ -17,7 +17,7 @@ namespace zolma {
 // shows to the next one.
 class FrameRenderer {
  public:
-  explicit FrameRenderer(TerminalLook look) : look_(look) {}
+  explicit FrameRenderer(TerminalLook look);
 
   // Bytes that set the terminal up for drawing (autowrap off).
   static std::string StartBytes();
@@ -60,7 +60,16 @@ class FrameRenderer {
     bool moved = true;     // the next cell begins a stretch
   };
 
-  std::string MoveBytes(const Pen& pen, int row, int column) const;
+  // A cursor move's few bytes, kept on the stack: the search weighs one for
+  // nearly every cell.
+  struct MoveText {
+    std::array<char, 32> data{};
+    std::size_t size = 0;
+    void Add(char c) { data[size++] = c; }
+    void AddNumber(int number);
+    void AddMove(int count, char final);
+  };
+  MoveText MoveBytes(const Pen& pen, int row, int column) const;
   void MoveTo(Drawing& drawing, int row, int column) const;
   void SetAttribute(Drawing& drawing, std::uint8_t attribute) const;
   void SetBackground(Drawing& drawing, int background, std::uint8_t otherwise) const;
@@ -98,6 +107,13 @@ class FrameRenderer {
   void Scroll(Drawing& drawing, const ScrollBand& band, const Screen& screen, Rows& have) const;
 
   TerminalLook look_;
+  // Every byte's glyph in the look's charset, made once: the search for the
+  // fewest bytes asks for them many times a cell.
+  struct Glyph {
+    std::array<char, 4> bytes{};
+    std::uint8_t length = 0;
+  };
+  std::array<Glyph, 256> glyphs_{};
   int areaRows_ = kScreenRows;
   int areaColumns_ = kScreenColumns;
   std::optional<Screen> shown_;

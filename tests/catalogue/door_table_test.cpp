@@ -190,6 +190,32 @@ TEST(Catalogue, LoadingLeavesNoDoorOfAnEarlierTableBehind) {
   EXPECT_EQ(table[3], DoorEntry{});
 }
 
+TEST(Catalogue, TheBytesReadWholeLoadAsTheFileDoes) {
+  std::vector<std::string> many;
+  for (int n = 0; n < kDoorSlots + 20; ++n) many.push_back(n % 2 == 0 ? kEmber : kTraders);
+  const std::string cases[] = {
+      "",
+      Crlf({kEmber, kTraders}),
+      std::string(kEmber) + "\n" + kTraders,                    // lone LF, no last end
+      Crlf({kEmber}) + "\x1a" + Crlf({kTraders}),               // a byte 26 ends it
+      Crlf({kEmber, "", "short line"}),
+      Crlf(many),                                               // beyond the 500 slots
+  };
+  for (const std::string& bytes : cases) {
+    TempFolder folder;
+    WriteFileBytes("zolma.cfg", bytes);
+    DoorTable fromFile;
+    LoadDoorTable(fromFile);
+    DoorTable fromBytes;
+    for (int n = 1; n <= 3; ++n) fromBytes[n] = DoorFromLine(kEmber);
+    fromBytes.doorCount = 3;
+    LoadDoorTableFrom(fromBytes, bytes);
+    ASSERT_EQ(fromBytes.doorCount, fromFile.doorCount) << bytes.size();
+    ASSERT_EQ(fromBytes.SlotCount(), fromFile.SlotCount()) << bytes.size();
+    for (int n = 1; n <= fromFile.SlotCount(); ++n) EXPECT_EQ(fromBytes[n], fromFile[n]) << n;
+  }
+}
+
 TEST(Catalogue, AnEmptyTableIsSavedAsAnEmptyFile) {
   TempFolder folder;
   SaveDoorTable(DoorTable{});

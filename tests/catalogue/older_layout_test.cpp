@@ -56,6 +56,7 @@ TEST(OlderLayout, OnlyAFirstLineOf80CharactersIsTheCurrentLayout) {
     TempFolder folder;
     WriteFileBytes("zolma.cfg", c.file);
     EXPECT_EQ(IsCurrentLayout(), c.current) << c.name;
+    EXPECT_EQ(IsCurrentLayoutOf(c.file), c.current) << c.name << " (the bytes read)";
   }
 }
 

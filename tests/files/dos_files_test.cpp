@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/run_failure.hpp"
@@ -16,6 +17,15 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 std::string Bytes(const char* data, std::size_t size) { return std::string(data, size); }
+
+// The lines of bytes held in memory, taken as a start reads the catalogue.
+Lines LinesInMemory(std::string_view bytes) {
+  std::string_view text = TextBeforeEndMark(bytes);
+  std::string_view line;
+  Lines lines;
+  while (NextTextLine(text, line)) lines.emplace_back(line);
+  return lines;
+}
 
 TEST(TextLines, EndAtCrLfLfCrAndByte26) {
   std::string longLine(65535, 'x');  // its CR ends one read and its LF begins the next
@@ -46,6 +56,7 @@ TEST(TextLines, EndAtCrLfLfCrAndByte26) {
     TempFolder folder;
     WriteFileBytes("text.txt", c.bytes);
     EXPECT_EQ(ReadTextLines("text.txt", "test"), c.lines) << c.name;
+    EXPECT_EQ(LinesInMemory(c.bytes), c.lines) << c.name << " (in memory)";
   }
 }
 
