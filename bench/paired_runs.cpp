@@ -1,13 +1,17 @@
-// Times two commands in pairs, one right after the other, so that the noise
-// of a shared machine falls on both alike: the median wall time of each and
-// the median of the per-pair ratios A / B. Standard input is an empty file
-// and the output goes to a scratch file, emptied before each run. The peak
-// resident memory of each run is its ru_maxrss from wait4.
+// Times two or three commands in rounds, one right after the other, so that
+// the noise of a shared machine falls on all alike: the median wall time of
+// each and the median of the per-round ratios A / B (and A / C). Standard
+// input is an empty file and the output goes to a scratch file, emptied
+// before each run. The peak resident memory of each run is its ru_maxrss from
+// wait4.
 //
-//   paired_runs RUNS FOLDER_A COMMAND_A... -- FOLDER_B COMMAND_B...
+//   paired_runs RUNS FOLDER_A COMMAND_A... -- FOLDER_B COMMAND_B... [-- FOLDER_C COMMAND_C...]
 //
 // Each command runs in its folder. Prints "a_us", "b_us", "ratio", and the
-// median peak memory "a_kib", "b_kib" and their "memory_ratio".
+// median peak memory "a_kib", "b_kib" and their "memory_ratio"; with a third
+// command also "c_us", "ratio_c", "c_kib" and "memory_ratio_c", all from the
+// same rounds, so that A is compared with whichever of B and C was faster in
+// the very runs it was timed against.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -97,39 +101,41 @@ int main(int argc, char** argv) {
     }
   }
   const int runs = argc > 1 ? std::atoi(argv[1]) : 0;
-  if (runs < 1 || commands.size() != 2 || commands[0].arguments.empty() || commands[1].arguments.empty()) {
-    std::fprintf(stderr, "usage: paired_runs RUNS FOLDER_A COMMAND_A... -- FOLDER_B COMMAND_B...\n");
+  bool complete = runs >= 1 && (commands.size() == 2 || commands.size() == 3);
+  for (const Command& command : commands) complete = complete && !command.arguments.empty();
+  if (!complete) {
+    std::fprintf(stderr,
+                 "usage: paired_runs RUNS FOLDER_A COMMAND_A... -- FOLDER_B COMMAND_B... [-- FOLDER_C COMMAND_C...]\n");
     return 2;
   }
   for (Command& command : commands) command.arguments.push_back(nullptr);
+  const std::size_t count = commands.size();
 
-  // The largest boards are run few times: one pair warms the caches there.
+  // The largest boards are run few times: one round warms the caches there.
   const int warmups = runs < 10 ? 1 : 3;
   for (int warm = 0; warm < warmups; ++warm) {
-    RunOnce(commands[0]);
-    RunOnce(commands[1]);
+    for (const Command& command : commands) RunOnce(command);
   }
-  std::vector<double> a, b, ratios, aKib, bKib, memoryRatios;
+  std::vector<std::vector<double>> us(count), kib(count), ratios(count), memoryRatios(count);
   for (int run = 0; run < runs; ++run) {
-    // Which goes first alternates, so that neither always finds the caches warm.
-    const bool aFirst = run % 2 == 0;
-    Run runA{};
-    Run runB{};
-    if (aFirst) {
-      runA = RunOnce(commands[0]);
-      runB = RunOnce(commands[1]);
-    } else {
-      runB = RunOnce(commands[1]);
-      runA = RunOnce(commands[0]);
+    // Which goes first turns round, so that none always finds the caches warm.
+    std::vector<Run> round(count);
+    for (std::size_t step = 0; step < count; ++step) {
+      const std::size_t which = (static_cast<std::size_t>(run) + step) % count;
+      round[which] = RunOnce(commands[which]);
     }
-    a.push_back(runA.us);
-    b.push_back(runB.us);
-    ratios.push_back(runA.us / runB.us);
-    aKib.push_back(runA.kib);
-    bKib.push_back(runB.kib);
-    memoryRatios.push_back(runA.kib / runB.kib);
+    for (std::size_t which = 0; which < count; ++which) {
+      us[which].push_back(round[which].us);
+      kib[which].push_back(round[which].kib);
+      ratios[which].push_back(round[0].us / round[which].us);
+      memoryRatios[which].push_back(round[0].kib / round[which].kib);
+    }
   }
-  std::printf("a_us %.0f\nb_us %.0f\nratio %.3f\n", Median(a), Median(b), Median(ratios));
-  std::printf("a_kib %.0f\nb_kib %.0f\nmemory_ratio %.3f\n", Median(aKib), Median(bKib), Median(memoryRatios));
+  std::printf("a_us %.0f\nb_us %.0f\nratio %.3f\n", Median(us[0]), Median(us[1]), Median(ratios[1]));
+  std::printf("a_kib %.0f\nb_kib %.0f\nmemory_ratio %.3f\n", Median(kib[0]), Median(kib[1]), Median(memoryRatios[1]));
+  if (count == 3) {
+    std::printf("c_us %.0f\nratio_c %.3f\n", Median(us[2]), Median(ratios[2]));
+    std::printf("c_kib %.0f\nmemory_ratio_c %.3f\n", Median(kib[2]), Median(memoryRatios[2]));
+  }
   return 0;
 }

@@ -61,6 +61,20 @@ double DecimalValue(const std::string& digits, std::int64_t exponent) {
   if (digits.empty()) return 0;
   if (exponent > kOverflowExponent) return kLargestDouble;
   if (exponent < kUnderflowExponent) return 0;
+  // Fifteen digits are a whole number a double holds exactly, as it holds the
+  // powers of ten up to 10^22: one multiplication or division of the two is
+  // then rounded once, to the same nearest double the conversion gives.
+  constexpr std::size_t kExactDigits = 15;
+  constexpr std::int64_t kExactPower = 22;
+  const std::int64_t scale = exponent - static_cast<std::int64_t>(digits.size());
+  if (digits.size() <= kExactDigits && scale >= -kExactPower && scale <= kExactPower) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t whole = 0;
+    for (const char c : digits) whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    const double value = static_cast<double>(whole);
+    return scale >= 0 ? value * kPowers[scale] : value / kPowers[-scale];
+  }
   const std::string normal = "0." + digits + "e" + std::to_string(exponent);
   double value = 0;
   const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);

@@ -223,6 +223,27 @@ bool IsPowerOfTwo(float x) {
   return std::frexp(std::fabs(x), &exponent) == 0.5f;
 }
 
+TEST(NumberScan, GivesTheNearestDoubleForShortAndLongDigitRuns) {
+  // Around the edges of exact arithmetic: fifteen and sixteen digits, and
+  // scales near 10^22 either way.
+  std::mt19937 random(20270103);
+  std::uniform_int_distribution<int> digitCount(1, 18);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> exponent(-40, 40);
+  for (int trial = 0; trial < 50000; ++trial) {
+    const int count = digitCount(random);
+    std::string decimal;
+    for (int i = 0; i < count; ++i) decimal += static_cast<char>('0' + digit(random));
+    std::uniform_int_distribution<int> point(0, count);
+    decimal.insert(static_cast<std::size_t>(point(random)), 1, '.');
+    decimal.append(1, 'e').append(std::to_string(exponent(random)));
+    double expected = 0;
+    const auto [end, error] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), expected);
+    ASSERT_EQ(error, std::errc()) << decimal;
+    EXPECT_EQ(TextValue(decimal), expected) << decimal;
+  }
+}
+
 TEST(NumberText, ReadsBackAsTheSameFloatWhenSevenDigitsHoldIt) {
   std::mt19937 random(20261222);
   std::uniform_int_distribution<int> digitCount(1, 7);
