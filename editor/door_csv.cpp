@@ -16,14 +16,6 @@ enum Column { kDoor, kDescription, kCategory, kPpe, kPath, kHighlight, kShortcut
 constexpr std::array<std::string_view, kColumns> kColumnNames = {"door",      "description", "category", "ppe",
                                                                  "path",      "highlight",   "shortcut"};
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // A field in quotes for a problem's line; a control character, which would
 // break that line or act on the terminal, as "?".
 std::string Quoted(std::string_view utf8) {
@@ -155,13 +147,14 @@ CsvDoors DoorsFromCsv(std::string_view csv) {
   std::array<int, kColumns> at;
   at.fill(-1);
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
-    const std::string name = Lower(TrimRight(TrimLeft(header.fields[i])));
+    const std::string name = UpperCase(TrimRight(TrimLeft(header.fields[i])));
     int column = 0;
-    while (column < kColumns && kColumnNames[static_cast<std::size_t>(column)] != name) ++column;
+    while (column < kColumns && UpperCase(kColumnNames[static_cast<std::size_t>(column)]) != name) ++column;
     if (column == kColumns) {
       result.problems.push_back({header.line, "header", "unknown column " + Quoted(header.fields[i])});
     } else if (at[static_cast<std::size_t>(column)] >= 0) {
-      result.problems.push_back({header.line, "header", "column " + Quoted(name) + " given twice"});
+      const std::string_view given = kColumnNames[static_cast<std::size_t>(column)];
+      result.problems.push_back({header.line, "header", "column " + Quoted(given) + " given twice"});
     } else {
       at[static_cast<std::size_t>(column)] = static_cast<int>(i);
     }

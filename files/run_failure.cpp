@@ -1,5 +1,6 @@
 #include "files/run_failure.hpp"
 
+#include "text/text_rules.hpp"
 
 namespace zolma {
 
@@ -11,7 +12,7 @@ constexpr std::string_view kFileLabel = "File: ";
 
 std::string FailureReportLine(const RunFailure& failure, std::string_view programName) {
   std::string line = failure.message() + " in module ";
-  for (char c : programName) line += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  line += UpperCase(programName);
   if (!failure.place().empty()) line += " at " + failure.place();
   return line;
 }
