@@ -169,19 +169,18 @@ bool ListingPaysOff(std::uint64_t failedOpens, int doorsDone, int doorCount, std
 }
 
 UsageFileFinder::UsageFileFinder(const std::string& hostFolder, int doorCount, Listing listing)
-    : folder_(hostFolder), doorCount_(doorCount), listing_(listing) {}
+    : folder_(hostFolder), file_(kReadStatsItem), doorCount_(doorCount), listing_(listing) {}
 
-std::unique_ptr<InputFile> UsageFileFinder::Open(int doorNumber, std::string_view baseName,
-                                                 std::string_view shownName) {
+InputFile* UsageFileFinder::Open(int doorNumber, std::string_view baseName, std::string_view shownName) {
   if (!folder_.Found()) return nullptr;
   if (listed_) {
     const unsigned spellings =
         doorNumber >= 1 && doorNumber <= doorCount_ ? spellings_[static_cast<std::size_t>(doorNumber)] : 0;
     if (spellings == 0) return nullptr;
-    return InputFile::OpenOrdinaryIn(folder_, baseName, kReadStatsItem, shownName, &hint_, spellings);
+    return file_.OpenIn(folder_, baseName, shownName, &hint_, spellings) ? &file_ : nullptr;
   }
-  std::unique_ptr<InputFile> file = InputFile::OpenOrdinaryIn(folder_, baseName, kReadStatsItem, shownName, &hint_);
-  if (file || listTried_) return file;
+  if (file_.OpenIn(folder_, baseName, shownName, &hint_)) return &file_;
+  if (listTried_) return nullptr;
   // Every spelling of the name was tried: one open for each where names have
   // case and there are few (on other hosts, the one).
   const std::size_t letters = LetterCount(baseName);
@@ -195,7 +194,7 @@ std::unique_ptr<InputFile> UsageFileFinder::Open(int doorNumber, std::string_vie
   if (listing_ == Listing::kAfterTheFirstMiss || ListingPaysOff(failedOpens_, doorNumber, doorCount_, entries)) {
     List();
   }
-  return file;
+  return nullptr;
 }
 
 void UsageFileFinder::List() {

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,13 +90,16 @@ class UsageFileFinder {
   UsageFileFinder(const std::string& hostFolder, int doorCount, Listing listing = Listing::kWhenItPaysOff);
 
   // The door's usage file (baseName: its name in the folder), or null;
-  // shownName is its name for the failure reports.
-  std::unique_ptr<InputFile> Open(int doorNumber, std::string_view baseName, std::string_view shownName);
+  // shownName is its name for the failure reports. The file is the finder's
+  // one file object, open until the next door's is looked for: a board of
+  // thousands of doors then reads them all through one buffer.
+  InputFile* Open(int doorNumber, std::string_view baseName, std::string_view shownName);
 
  private:
   void List();
 
   FolderFiles folder_;
+  InputFile file_;
   int doorCount_;
   Listing listing_;
   InputFile::SpellingHint hint_;

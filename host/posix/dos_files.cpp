@@ -19,11 +19,6 @@ namespace zolma {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
-// The first read of a file is small: a usage file fits in it, and the buffer
-// is zeroed as it grows, which for hundreds of small files cost more than
-// reading them.
-constexpr std::size_t kFirstReadChunk = 256;
 constexpr char kBadFileName[] = "Bad file name";
 
 int folderScans = 0;
@@ -287,9 +282,7 @@ std::string FolderFiles::IndexedSpelling(std::string_view name) const {
 
 bool HostNamesHaveCase() { return true; }
 
-std::unique_ptr<InputFile> InputFile::OpenExactlyIn(const FolderFiles& folder, std::string_view spelling,
-                                                    std::string_view place, std::string_view shownName) {
-  if (!folder.found_ || BadName(spelling)) return nullptr;
+bool InputFile::OpenDescriptor(const FolderFiles& folder, std::string_view spelling) {
   // The name as the call takes it, without an allocation for a short one.
   char shortName[64];
   std::string longName;
@@ -301,29 +294,24 @@ std::unique_ptr<InputFile> InputFile::OpenExactlyIn(const FolderFiles& folder, s
     longName = spelling;
     name = longName.c_str();
   }
-  FileIdentity identity;
-  const int descriptor = OpenOrdinaryAt(folder.descriptor_, name, place, shownName, identity);
-  if (descriptor < 0) return nullptr;
-  return std::unique_ptr<InputFile>(new InputFile(descriptor, place, shownName, identity));
+  const int descriptor = OpenOrdinaryAt(folder.descriptor_, name, place_, name_, identity_);
+  if (descriptor < 0) return false;
+  descriptor_ = descriptor;
+  return true;
 }
 
-InputFile::~InputFile() {
+void InputFile::Close() {
   if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = -1;
 }
 
-void InputFile::Fill() {
-  buffer_.resize(buffer_.empty() ? kFirstReadChunk : kReadChunk);
+std::size_t InputFile::ReadSome(char* into, std::size_t count) {
   ssize_t got;
   do {
-    got = read(descriptor_, buffer_.data(), buffer_.size());
+    got = read(descriptor_, into, count);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    int error = errno;
-    buffer_.clear();
-    Fail(error, false, place_, name_);
-  }
-  buffer_.resize(static_cast<std::size_t>(got));
-  position_ = 0;
+  if (got < 0) Fail(errno, false, place_, name_);
+  return static_cast<std::size_t>(got);
 }
 
 std::string FolderProblem(std::string_view dosFolder) {
