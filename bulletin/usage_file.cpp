@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -19,6 +20,9 @@ constexpr unsigned char kQuote = '"';
 constexpr int kNumberDigits = 3;
 constexpr std::size_t kDateLength = 8;
 constexpr char kReadStatsItem[] = "ReadStatsItem";
+
+// The blanks the number syntax skips before a number.
+bool IsNumberBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::size_t LetterCount(std::string_view name) {
   return static_cast<std::size_t>(std::count_if(name.begin(), name.end(), [](char c) {
@@ -67,6 +71,7 @@ bool UsageItemScanner::Feed(unsigned char byte) {
 }
 
 bool UsageItemScanner::Feed(std::string_view bytes) {
+  if (state_ == State::kLeading && item_.empty() && WholeItemIn(bytes)) return true;
   std::size_t i = 0;
   while (i < bytes.size()) {
     if (state_ == State::kPlain) {
@@ -94,6 +99,32 @@ bool UsageItemScanner::Feed(std::string_view bytes) {
   return state_ == State::kDone;
 }
 
+bool UsageItemScanner::WholeItemIn(std::string_view bytes) {
+  // A usage file's first read holds its whole first item: the item is found
+  // there at once when its end is in it, the byte rule above taken for the
+  // rest (an item not ended in these bytes, or one as long as the limit).
+  std::size_t i = 0;
+  while (i < bytes.size() && (bytes[i] == kBlank || bytes[i] == kTab)) ++i;
+  if (i == bytes.size()) return false;
+  std::string_view item;
+  if (bytes[i] == kQuote) {
+    const std::size_t end = bytes.find(kQuote, i + 1);
+    if (end == std::string_view::npos) return false;
+    item = bytes.substr(i + 1, end - i - 1);
+  } else {
+    std::size_t end = i;
+    while (end < bytes.size() && bytes[end] != ',' && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    if (end == bytes.size()) return false;
+    item = bytes.substr(i, end - i);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+  }
+  if (item.size() >= kUsageItemLimit) return false;
+  item_.assign(item);
+  sawOther_ = true;
+  state_ = State::kDone;
+  return true;
+}
+
 void UsageItemScanner::KeepRun(std::string_view run) {
   if (run.empty() || state_ == State::kDone) return;
   item_.append(run.substr(0, kUsageItemLimit - item_.size()));
@@ -114,8 +145,21 @@ std::string_view UsageDate(std::string_view item) { return item.substr(0, kDateL
 
 float UsageCount(std::string_view item) {
   if (item.size() <= kDateLength) return 0;
+  std::string_view count = item.substr(kDateLength);
+  // The board writes a count as its digits after a blank: a whole number
+  // that a double holds exactly, taken here without the number syntax.
+  constexpr std::size_t kExactDigits = 15;
+  std::size_t first = 0;
+  while (first < count.size() && IsNumberBlank(count[first])) ++first;
+  const std::size_t digits = count.size() - first;
+  if (digits > 0 && digits <= kExactDigits) {
+    std::uint64_t whole = 0;
+    std::size_t i = first;
+    while (i < count.size() && count[i] >= '0' && count[i] <= '9') whole = whole * 10 + static_cast<unsigned>(count[i++] - '0');
+    if (i == count.size()) return static_cast<float>(static_cast<double>(whole));
+  }
   constexpr double kLargest = std::numeric_limits<float>::max();
-  return static_cast<float>(std::clamp(TextValue(item.substr(kDateLength)), -kLargest, kLargest));
+  return static_cast<float>(std::clamp(TextValue(count), -kLargest, kLargest));
 }
 
 std::string StatsFileName(std::string_view statsDir, int doorNumber) {
@@ -125,12 +169,23 @@ std::string StatsFileName(std::string_view statsDir, int doorNumber) {
 }
 
 void SetStatsFileName(std::string& name, std::string_view statsDir, int doorNumber) {
-  char digits[16];
-  const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, doorNumber).ptr - digits);
-  name.assign(statsDir);
-  if (count < kNumberDigits) name.append(kNumberDigits - count, '0');
-  name.append(digits, count);
-  name.append(".lst");
+  // The number and ".lst" made first, then put after the folder in one step;
+  // the folder stays where the last name left it.
+  constexpr std::string_view kEnd = ".lst";
+  char last[32];
+  char* digits = last + kNumberDigits;
+  const char* stop = std::to_chars(digits, last + sizeof last - kEnd.size(), doorNumber).ptr;
+  const auto count = static_cast<std::size_t>(stop - digits);
+  char* first = digits;
+  while (static_cast<std::size_t>(digits + count - first) < kNumberDigits) *--first = '0';
+  std::memcpy(digits + count, kEnd.data(), kEnd.size());
+  const auto lastSize = static_cast<std::size_t>(digits + count + kEnd.size() - first);
+  if (name.size() >= statsDir.size() && std::string_view(name).substr(0, statsDir.size()) == statsDir) {
+    name.resize(statsDir.size());
+  } else {
+    name.assign(statsDir);
+  }
+  name.append(first, lastSize);
 }
 
 int UsageFileDoor(std::string_view entryName, unsigned& smallLetters) {
@@ -219,10 +274,10 @@ std::string ReadStatsItem(std::string_view fileName) {
 std::string ReadStatsItem(InputFile& file) {
   UsageItemScanner scanner;
   for (std::string_view bytes = file.NextBytes(); !bytes.empty(); bytes = file.NextBytes()) {
-    if (scanner.Feed(bytes)) return scanner.item();
+    if (scanner.Feed(bytes)) return scanner.TakeItem();
   }
   if (!scanner.End()) throw RunFailure(std::string(kInputPastEnd), kReadStatsItem, {file.name()});
-  return scanner.item();
+  return scanner.TakeItem();
 }
 
 }  // namespace zolma

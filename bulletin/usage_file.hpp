@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/dos_files.hpp"
@@ -35,9 +36,12 @@ class UsageItemScanner {
   // blanks came before it.
   bool End() const { return state_ != State::kLeading || sawOther_; }
   const std::string& item() const { return item_; }
+  std::string TakeItem() { return std::move(item_); }
 
  private:
   enum class State { kLeading, kQuoted, kPlain, kDone };
+  // The whole item when it ends inside these first bytes of the file.
+  bool WholeItemIn(std::string_view bytes);
   // Adds count characters c, as many as the limit leaves room for.
   void Keep(std::size_t count, char c);
   // Adds the characters, as many as the limit leaves room for.

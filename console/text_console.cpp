@@ -247,16 +247,21 @@ void TextConsole::SetColor(int foreground, int background) {
                                          (foreground & 15));
 }
 
-void TextConsole::PrintInline(std::string_view text) {
+void TextConsole::PutInline(std::string_view text) {
   if (text.empty()) return;
   const auto columnsLeft = static_cast<std::size_t>(kPendingWrapColumn - column_);
   if (column_ != 1 && text.size() > columnsLeft) Newline();
   PutText(text);
+}
+
+void TextConsole::PrintInline(std::string_view text) {
+  PutInline(text);
   FlushEcho();
 }
 
+// The line and its end go to the device in one piece.
 void TextConsole::PrintText(std::string_view text) {
-  PrintInline(text);
+  PutInline(text);
   Newline();
   FlushEcho();
 }

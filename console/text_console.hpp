@@ -68,6 +68,8 @@ class TextConsole {
     int column;
   };
 
+  // PrintInline without handing the text to the device yet.
+  void PutInline(std::string_view text);
   bool PutCharacter(std::uint8_t character);  // true when the text area scrolled
   void PutText(std::string_view text);
   bool Newline();  // true when the text area scrolled

@@ -3,6 +3,7 @@
 #include "files/dos_files.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "text/byte_runs.hpp"
@@ -14,6 +15,23 @@ namespace {
 // A read takes this much at most: a usage file fits in one, and a catalogue
 // of thousands of doors goes in a few dozen.
 constexpr std::size_t kReadChunk = 64 * 1024;
+
+// LineRun of the text, found with the C library's search for a byte, which
+// takes a catalogue line of 80 characters in a few steps: the first LF of a
+// window, then a CR before it, then a byte 26 before that. A window without
+// any of them is followed by LineRun, so that a long file without LFs is
+// never searched to its end line after line.
+std::size_t LineEndIn(std::string_view text) {
+  constexpr std::size_t kWindow = 512;
+  const std::size_t window = std::min(text.size(), kWindow);
+  auto before = [&](char byte, std::size_t limit) {
+    const void* found = std::memchr(text.data(), byte, limit);
+    return found == nullptr ? limit : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+  };
+  const std::size_t end = before('\x1a', before('\r', before('\n', window)));
+  if (end < window || window == text.size()) return end;
+  return window + LineRun(text.substr(window));
+}
 
 }  // namespace
 
@@ -93,7 +111,7 @@ bool InputFile::NextLine(std::string& line) {
     }
     // The line's bytes up to its end go in at once, not one at a time.
     const std::string_view rest = Buffered().substr(position_);
-    const std::size_t run = LineRun(rest);
+    const std::size_t run = LineEndIn(rest);
     line.append(rest.data(), run);
     position_ += run;
     if (run == rest.size()) continue;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +59,29 @@ TEST(TextLines, EndAtCrLfLfCrAndByte26) {
     WriteFileBytes("text.txt", c.bytes);
     EXPECT_EQ(ReadTextLines("text.txt", "test"), c.lines) << c.name;
     EXPECT_EQ(LinesInMemory(c.bytes), c.lines) << c.name << " (in memory)";
+  }
+}
+
+// Lines of every length around the reads and the searches of a line's end,
+// with every kind of end, read from a file as in memory.
+TEST(TextLines, LinesOfAnyLengthAndEndReadAsInMemory) {
+  const char* ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n"};
+  std::uint64_t seed = 7;
+  auto next = [&seed](std::uint64_t below) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return (seed >> 33) % below;
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes;
+    while (bytes.size() < 150000) {
+      const std::size_t length = next(4) == 0 ? next(3000) : next(600);
+      for (std::size_t i = 0; i < length; ++i) bytes.push_back(static_cast<char>(' ' + next(95)));
+      bytes += ends[next(std::size(ends))];
+    }
+    if (round % 4 == 0) bytes.insert(next(bytes.size()), 1, '\x1a');
+    TempFolder folder;
+    WriteFileBytes("text.txt", bytes);
+    EXPECT_EQ(ReadTextLines("text.txt", "test"), LinesInMemory(bytes)) << "round " << round;
   }
 }
 
