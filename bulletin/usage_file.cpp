@@ -243,10 +243,14 @@ InputFile* UsageFileFinder::Open(int doorNumber, std::string_view baseName, std:
   // An entry of a Linux folder takes some 28 to 36 bytes of its size on ext4
   // (short names; its index blocks included); a host that gives no size is
   // thought to hold a file for every door.
+  // The folder's size is asked once, at the first door without a file.
   constexpr std::uint64_t kBytesPerEntry = 28;
-  const std::uint64_t bytes = folder_.ByteSize();
-  const std::uint64_t entries = bytes > 0 ? bytes / kBytesPerEntry : static_cast<std::uint64_t>(doorCount_);
-  if (listing_ == Listing::kAfterTheFirstMiss || ListingPaysOff(failedOpens_, doorNumber, doorCount_, entries)) {
+  if (folderEntries_ == 0) {
+    const std::uint64_t bytes = folder_.ByteSize();
+    folderEntries_ = bytes > 0 ? bytes / kBytesPerEntry : static_cast<std::uint64_t>(doorCount_);
+  }
+  if (listing_ == Listing::kAfterTheFirstMiss ||
+      ListingPaysOff(failedOpens_, doorNumber, doorCount_, folderEntries_)) {
     List();
   }
   return nullptr;

@@ -108,6 +108,7 @@ class UsageFileFinder {
   Listing listing_;
   InputFile::SpellingHint hint_;
   std::uint64_t failedOpens_ = 0;
+  std::uint64_t folderEntries_ = 0;  // as the folder's size tells; 0 until asked
   bool listTried_ = false;
   bool listed_ = false;
   // Once listed: for each door, bit k for each spelling k of its file's name

@@ -1,6 +1,5 @@
 #include "files/dos_files.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "files/run_failure.hpp"
 #include "host/posix/descriptor.hpp"
@@ -90,13 +90,8 @@ FolderIndex& IndexOf(const std::string& folder) {
   ++folderScans;
   // A folder that cannot be read is remembered as empty: its look-ups keep
   // the spelling given, and the call that uses the name reports why.
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(FolderForCalls(folder)), closedir);
-  if (listing) {
-    while (dirent* entry = readdir(listing.get())) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") Remember(index, name);
-    }
-  }
+  const Descriptor listing(OpenRetrying(FolderForCalls(folder), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC));
+  if (listing.get() >= 0) EachFolderEntry(listing.get(), [&](std::string_view name) { Remember(index, std::string(name)); });
   return index;
 }
 
@@ -132,7 +127,11 @@ FileIdentity IdentityOf(const struct stat& status) {
 
 }  // namespace
 
-std::string HostPath(std::string_view dosName) {
+namespace {
+
+// The host path of a DOS name, each part spelled as given, or as the folder's
+// index spells it (lookUp).
+std::string BuildHostPath(std::string_view dosName, bool lookUp) {
   std::string path;
   if (!dosName.empty() && IsSeparator(dosName.front())) path = "/";
   std::size_t position = 0;
@@ -146,12 +145,16 @@ std::string HostPath(std::string_view dosName) {
     if (part == "..") {
       path = Join(path, part);
     } else {
-      path = Join(path, Spelling(path, part));
+      path = Join(path, lookUp ? Spelling(path, part) : std::string(part));
     }
   }
   if (path.empty() && !dosName.empty()) return ".";
   return path;
 }
+
+}  // namespace
+
+std::string HostPath(std::string_view dosName) { return BuildHostPath(dosName, true); }
 
 bool NameExists(std::string_view dosName) {
   if (BadName(dosName)) return false;
@@ -185,10 +188,23 @@ bool CanOpenForReading(std::string_view dosName) {
 
 InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(place), name_(dosName) {
   if (BadName(dosName)) throw RunFailure(kBadFileName, place_, {name_});
-  std::string host = HostPath(dosName);
   // Not blocking, so that a pipe of that name is refused instead of holding
   // the run up; reading a regular file ignores the flag.
-  int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  // A name whose every part stands as spelled is its own host path: the open
+  // finds it without a look at each part first. Only a part that is not there
+  // as spelled is looked up in its folder's index.
+  std::string host = BuildHostPath(dosName, false);
+  int descriptor = OpenRetrying(host.c_str(), kFlags);
+  if (descriptor < 0 && errno == ENOENT) {
+    std::string found = HostPath(dosName);
+    if (found != host) {
+      host = std::move(found);
+      descriptor = OpenRetrying(host.c_str(), kFlags);
+    } else {
+      errno = ENOENT;
+    }
+  }
   if (descriptor < 0) Fail(Refined(errno, host), false, place_, name_);
   struct stat status;
   if (fstat(descriptor, &status) == 0) {
@@ -254,17 +270,9 @@ bool FolderFiles::ListNames(const std::function<void(std::string_view)>& each) c
     descriptor = openat(descriptor_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return false;
-  DIR* dir = fdopendir(descriptor);
-  if (dir == nullptr) {
-    close(descriptor);
-    return false;
-  }
+  const Descriptor listing(descriptor);
   ++folderScans;
-  while (dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") each(name);
-  }
-  closedir(dir);
+  EachFolderEntry(listing.get(), each);
   return true;
 }
 
