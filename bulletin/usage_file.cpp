@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <utility>
 
 #include "files/dos_files.hpp"
 #include "files/run_failure.hpp"
+#include "text/byte_runs.hpp"
 #include "text/text_rules.hpp"
 
 namespace zolma {
@@ -112,8 +114,10 @@ bool UsageItemScanner::WholeItemIn(std::string_view bytes) {
     if (end == std::string_view::npos) return false;
     item = bytes.substr(i + 1, end - i - 1);
   } else {
-    std::size_t end = i;
-    while (end < bytes.size() && bytes[end] != ',' && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    using namespace byte_runs;
+    const std::size_t end = i + RunOf(
+        bytes.substr(i), [](std::uint64_t w) { return Has(w, ',') | Has(w, '\r') | Has(w, '\n'); },
+        [](unsigned char c) { return c == ',' || c == '\r' || c == '\n'; });
     if (end == bytes.size()) return false;
     item = bytes.substr(i, end - i);
     while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
@@ -169,23 +173,33 @@ std::string StatsFileName(std::string_view statsDir, int doorNumber) {
 }
 
 void SetStatsFileName(std::string& name, std::string_view statsDir, int doorNumber) {
-  // The number and ".lst" made first, then put after the folder in one step;
-  // the folder stays where the last name left it.
+  // The number and ".lst" are made on the stack and put after the folder in
+  // one step; the folder stays where the last name left it.
   constexpr std::string_view kEnd = ".lst";
   char last[32];
-  char* digits = last + kNumberDigits;
-  const char* stop = std::to_chars(digits, last + sizeof last - kEnd.size(), doorNumber).ptr;
-  const auto count = static_cast<std::size_t>(stop - digits);
-  char* first = digits;
-  while (static_cast<std::size_t>(digits + count - first) < kNumberDigits) *--first = '0';
-  std::memcpy(digits + count, kEnd.data(), kEnd.size());
-  const auto lastSize = static_cast<std::size_t>(digits + count + kEnd.size() - first);
-  if (name.size() >= statsDir.size() && std::string_view(name).substr(0, statsDir.size()) == statsDir) {
-    name.resize(statsDir.size());
+  char* const stop = last + sizeof last - kEnd.size();
+  std::memcpy(stop, kEnd.data(), kEnd.size());
+  char* first = stop;
+  // The digits from the last; a negative number (no door's) through to_chars.
+  if (doorNumber >= 0) {
+    unsigned rest = static_cast<unsigned>(doorNumber);
+    do {
+      *--first = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
   } else {
+    char digits[16];
+    const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, doorNumber).ptr - digits);
+    first -= count;
+    std::memcpy(first, digits, count);
+  }
+  while (stop - first < static_cast<std::ptrdiff_t>(kNumberDigits)) *--first = '0';
+  const auto lastSize = static_cast<std::size_t>(last + sizeof last - first);
+  if (name.size() < statsDir.size() || std::string_view(name).substr(0, statsDir.size()) != statsDir) {
     name.assign(statsDir);
   }
-  name.append(first, lastSize);
+  name.resize(statsDir.size() + lastSize);
+  std::memcpy(name.data() + statsDir.size(), first, lastSize);
 }
 
 int UsageFileDoor(std::string_view entryName, unsigned& smallLetters) {
