@@ -98,8 +98,21 @@ std::string_view InputFile::NextBytes() {
 }
 
 bool InputFile::NextLine(std::string& line) {
-  if (Next() < 0) return false;
-  Unread();
+  // Whether a line begins here: a byte that is not the file's end.
+  if (ended_) return false;
+  if (position_ >= size_) {
+    Fill();
+    if (size_ == 0) {
+      ended_ = true;
+      return false;
+    }
+  }
+  if (buffer_[position_] == 26) {
+    ++position_;
+    ended_ = true;
+    atEndMark_ = true;
+    return false;
+  }
   line.clear();
   for (;;) {
     if (position_ >= size_) {
@@ -123,8 +136,13 @@ bool InputFile::NextLine(std::string& line) {
       return true;
     }
     if (stop == '\r') {
-      const int following = Next();
-      if (following >= 0 && following != '\n') Unread();
+      // The LF of a CR LF, most often in the same read.
+      if (position_ < size_) {
+        if (buffer_[position_] == '\n') ++position_;
+      } else {
+        const int following = Next();
+        if (following >= 0 && following != '\n') Unread();
+      }
     }
     return true;
   }
