@@ -76,6 +76,46 @@ TEST_F(Board, NamesResolveExactFirstThenWithoutRegardToCase) {
   for (const Case& c : cases) EXPECT_EQ(HostPath(c.dosName), c.host) << c.dosName;
 }
 
+// A file is read under the name its host path gives; a folder is read for
+// its names only where a part of the name is not there as spelled.
+TEST_F(Board, AFileIsReadUnderItsHostPathLookingUpOnlyWhatIsNotSpelledAsOnDisk) {
+  const std::string root = folder_.Path();
+  struct Case {
+    std::string dosName;
+    std::string contents;
+    int folderScans;
+  } cases[] = {
+      {"PPE\\007.LST", "12-20-26 143\r\n", 0},
+      {"PPE/012.lst", "12-21-26 5\r\n", 0},
+      {"ppe\\007.lst", "12-20-26 143\r\n", 2},
+      {"exact.txt", "lower", 0},
+      {"Exact.Txt", "upper", 1},
+      {"sub\\deep\\file.txt", "deep", 3},
+      {"Sub\\Deep\\file.txt", "deep", 1},
+      {".\\PPE\\..\\PPE\\007.LST", "12-20-26 143\r\n", 0},
+      {"Link.txt", "plain", 0},
+      {root + "/Sub/Deep/File.TXT", "deep", 0},
+  };
+  for (const Case& c : cases) {
+    ForgetFolderIndex();
+    const int before = FolderScansForTests();
+    InputFile file(c.dosName, "test");
+    std::string contents;
+    for (int byte = file.Next(); byte >= 0; byte = file.Next()) contents.push_back(static_cast<char>(byte));
+    EXPECT_EQ(contents, c.contents) << c.dosName;
+    EXPECT_EQ(FolderScansForTests() - before, c.folderScans) << c.dosName;
+  }
+  // Not there in any spelling: the report as before, after the look-up.
+  for (const std::string name : {"missing.txt", "PPE\\missing.lst", "nowhere\\007.lst", "dangling.txt"}) {
+    try {
+      InputFile file(name, "test");
+      ADD_FAILURE() << name << " opened";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.message(), name == std::string("nowhere\\007.lst") ? "Path not found" : "File not found") << name;
+    }
+  }
+}
+
 TEST_F(Board, OrdinaryFilesAreFoundAndFoldersAreNot) {
   struct Case {
     std::string dosName;
