@@ -198,18 +198,14 @@ bool InputFile::OpenExactly(const FolderFiles& folder, std::string_view spelling
 
 bool InputFile::OpenIn(const FolderFiles& folder, std::string_view name, std::string_view shownName,
                        SpellingHint* hint, unsigned spellings) {
-  if (!folder.Found() || name.empty() || name.find('\0') != std::string_view::npos) {
-    Close();
-    return false;
-  }
+  // The file held before is let go, and the name the failures report is set
+  // once for all the spellings tried.
+  Close();
+  Restart();
+  name_.assign(shownName);
+  if (!folder.Found() || name.empty() || name.find('\0') != std::string_view::npos) return false;
   // Where the names do not depend on case, one open finds any spelling.
-  if (!HostNamesHaveCase()) {
-    if (spellings == 0) {
-      Close();
-      return false;
-    }
-    return OpenExactly(folder, name, shownName);
-  }
+  if (!HostNamesHaveCase()) return spellings != 0 && OpenDescriptor(folder, name);
   std::size_t letters[kMostLettersTried];
   std::size_t letterCount = 0;
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -220,10 +216,10 @@ bool InputFile::OpenIn(const FolderFiles& folder, std::string_view name, std::st
   // Names with many letters are looked up in the folder's index, which costs
   // less than trying each of their spellings.
   if (letterCount == 0 || letterCount > kMostLettersTried) {
-    bool found = OpenExactly(folder, name, shownName);
+    bool found = OpenDescriptor(folder, name);
     if (!found && letterCount > 0) {
       const std::string indexed = folder.IndexedSpelling(name);
-      if (!indexed.empty() && indexed != name) found = OpenExactly(folder, indexed, shownName);
+      if (!indexed.empty() && indexed != name) found = OpenDescriptor(folder, indexed);
     }
     if (found && hint != nullptr) *hint = SpellingHint{0, letterCount};
     return found;
@@ -246,7 +242,7 @@ bool InputFile::OpenIn(const FolderFiles& folder, std::string_view name, std::st
   auto tryOne = [&](unsigned k) {
     if (((spellings >> k) & 1u) == 0) return false;
     SetSpelling(spelling, letters, letterCount, k);
-    const bool found = OpenExactly(folder, std::string_view(spelling, name.size()), shownName);
+    const bool found = OpenDescriptor(folder, std::string_view(spelling, name.size()));
     if (found && hint != nullptr) *hint = SpellingHint{k, letterCount};
     return found;
   };
@@ -261,7 +257,6 @@ bool InputFile::OpenIn(const FolderFiles& folder, std::string_view name, std::st
     if (k == exact || k == hintedSpelling) continue;
     if (tryOne(k)) return true;
   }
-  Close();
   return false;
 }
 
