@@ -259,8 +259,16 @@ void TextConsole::PrintInline(std::string_view text) {
   FlushEcho();
 }
 
-// The line and its end go to the device in one piece.
+// The line and its end go to the device in one piece. A device that never
+// shows the screen takes a line that fits its row as it is, not copied into
+// the echo first: a long run prints thousands.
 void TextConsole::PrintText(std::string_view text) {
+  if (!drawsCursorOutput_ && echoing_ && echo_.empty() && column_ == 1 &&
+      text.size() <= static_cast<std::size_t>(kScreenColumns)) {
+    device_.CursorLine(text);
+    NextRow();
+    return;
+  }
   PutInline(text);
   Newline();
   FlushEcho();
@@ -291,6 +299,10 @@ void TextConsole::PutText(std::string_view text) {
 
 bool TextConsole::Newline() {
   if (echoing_) echo_.push_back('\n');
+  return NextRow();
+}
+
+bool TextConsole::NextRow() {
   column_ = 1;
   if (row_ < kTextAreaBottom) {
     ++row_;

@@ -73,6 +73,7 @@ class TextConsole {
   bool PutCharacter(std::uint8_t character);  // true when the text area scrolled
   void PutText(std::string_view text);
   bool Newline();  // true when the text area scrolled
+  bool NextRow();  // Newline's move of the cursor, without its echo
   void ScrollTextArea();
   void FlushEcho();
   void ShowFrame(const CursorView& cursor);
