@@ -16,11 +16,11 @@ namespace {
 // of thousands of doors goes in a few dozen.
 constexpr std::size_t kReadChunk = 64 * 1024;
 
-// LineRun of the text, found with the C library's search for a byte, which
-// takes a catalogue line of 80 characters in a few steps: the first LF of a
-// window, then a CR before it, then a byte 26 before that. A window without
-// any of them is followed by LineRun, so that a long file without LFs is
-// never searched to its end line after line.
+// LineRun of a text without a byte 26, found with the C library's search for
+// a byte, which takes a catalogue line of 80 characters in a few steps: the
+// first LF of a window, then a CR before it. A window without either is
+// followed by LineRun, so that a long file without LFs is never searched to
+// its end line after line.
 std::size_t LineEndIn(std::string_view text) {
   constexpr std::size_t kWindow = 512;
   const std::size_t window = std::min(text.size(), kWindow);
@@ -28,7 +28,7 @@ std::size_t LineEndIn(std::string_view text) {
     const void* found = std::memchr(text.data(), byte, limit);
     return found == nullptr ? limit : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
   };
-  const std::size_t end = before('\x1a', before('\r', before('\n', window)));
+  const std::size_t end = before('\r', before('\n', window));
   if (end < window || window == text.size()) return end;
   return window + LineRun(text.substr(window));
 }
@@ -42,6 +42,7 @@ InputFile::~InputFile() { Close(); }
 void InputFile::Restart() {
   identity_ = FileIdentity{};
   size_ = 0;
+  mark_ = 0;
   position_ = 0;
   filled_ = false;
   ended_ = false;
@@ -57,6 +58,9 @@ void InputFile::Fill() {
   size_ = 0;
   position_ = 0;
   size_ = ReadSome(buffer_.get(), kReadChunk);
+  // The file's end byte is looked for once a read, not once a line.
+  const void* mark = std::memchr(buffer_.get(), 26, size_);
+  mark_ = mark == nullptr ? size_ : static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.get());
 }
 
 int InputFile::Next() {
@@ -86,13 +90,14 @@ std::string_view InputFile::NextBytes() {
       return {};
     }
   }
-  std::string_view bytes = Buffered().substr(position_);
+  // Up to the file's end byte, when this read holds it (the bytes before a
+  // byte that Next took are past it already).
+  const std::size_t end = std::max(position_, mark_);
+  const std::string_view bytes = Buffered().substr(position_, end - position_);
   position_ = size_;
-  const std::size_t end = bytes.find('\x1a');
-  if (end != std::string_view::npos) {
+  if (end < size_) {
     ended_ = true;
     atEndMark_ = true;
-    bytes = bytes.substr(0, end);
   }
   return bytes;
 }
@@ -123,12 +128,12 @@ bool InputFile::NextLine(std::string& line) {
       }
     }
     // The line's bytes up to its end go in at once, not one at a time.
-    const std::string_view rest = Buffered().substr(position_);
+    const std::string_view rest = Buffered().substr(position_, std::max(position_, mark_) - position_);
     const std::size_t run = LineEndIn(rest);
     line.append(rest.data(), run);
     position_ += run;
-    if (run == rest.size()) continue;
-    const char stop = rest[run];
+    if (position_ == size_) continue;
+    const char stop = buffer_[position_];
     ++position_;
     if (stop == 26) {
       ended_ = true;
@@ -138,7 +143,13 @@ bool InputFile::NextLine(std::string& line) {
     if (stop == '\r') {
       // The LF of a CR LF, most often in the same read.
       if (position_ < size_) {
-        if (buffer_[position_] == '\n') ++position_;
+        // As Next would take it: an LF goes with the CR, a byte 26 ends the file.
+        const char following = buffer_[position_];
+        if (following == '\n' || following == 26) ++position_;
+        if (following == 26) {
+          ended_ = true;
+          atEndMark_ = true;
+        }
       } else {
         const int following = Next();
         if (following >= 0 && following != '\n') Unread();

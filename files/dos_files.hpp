@@ -214,6 +214,7 @@ class InputFile {
   std::unique_ptr<char[]> buffer_;
   std::size_t room_ = 0;
   std::size_t size_ = 0;
+  std::size_t mark_ = 0;  // where the first byte 26 of the read stands; size_ when none
   std::size_t position_ = 0;
   bool filled_ = false;  // a read was made since the file was opened
   bool ended_ = false;

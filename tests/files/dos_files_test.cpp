@@ -114,6 +114,27 @@ TEST(TextLines, LinesTellWhetherAByte26EndedThem) {
   }
 }
 
+// A byte 26 right after a line's CR is the end of the file as soon as that
+// line is read, as a byte read after it would be; one after an LF is seen
+// by the next line.
+TEST(TextLines, AByte26AfterALinesCrEndsTheFileWithThatLine) {
+  const struct {
+    std::string bytes;
+    bool mark;
+  } cases[] = {{"a\r\x1a", true}, {"a\x1a", true}, {"a\r\n\x1a", false}, {"a\n\x1a", false}, {"a\r\x1a\nb", true}};
+  for (const auto& c : cases) {
+    TempFolder folder;
+    WriteFileBytes("t", c.bytes);
+    InputFile file("t", "test");
+    std::string line;
+    ASSERT_TRUE(file.NextLine(line));
+    EXPECT_EQ(line, "a");
+    EXPECT_EQ(file.EndedAtMark(), c.mark) << c.bytes;
+    EXPECT_FALSE(file.NextLine(line));
+    EXPECT_TRUE(file.EndedAtMark());
+  }
+}
+
 // The bytes read at once, in the pieces the reads give, up to a byte 26.
 TEST(TextLines, NextBytesGivesWhatIsReadUpToTheEnd) {
   struct Case {
