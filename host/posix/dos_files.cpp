@@ -323,9 +323,21 @@ std::size_t InputFile::ReadSome(char* into, std::size_t count) {
 }
 
 std::string FolderProblem(std::string_view dosFolder) {
-  const std::string host = dosFolder.empty() ? std::string(".") : HostPath(dosFolder);
+  // A folder whose every part stands as spelled is its own host path: it is
+  // looked at once, and its folders' indexes only when a part is not there.
+  std::string host = dosFolder.empty() ? std::string(".") : BuildHostPath(dosFolder, false);
   struct stat status;
-  if (stat(host.c_str(), &status) != 0) return errno == EACCES ? "cannot be searched" : "not found";
+  int looked = stat(host.c_str(), &status);
+  if (looked != 0 && errno == ENOENT && !dosFolder.empty()) {
+    std::string found = HostPath(dosFolder);
+    if (found != host) {
+      host = std::move(found);
+      looked = stat(host.c_str(), &status);
+    } else {
+      errno = ENOENT;
+    }
+  }
+  if (looked != 0) return errno == EACCES ? "cannot be searched" : "not found";
   if (!S_ISDIR(status.st_mode)) return "is not a folder";
   if (faccessat(AT_FDCWD, host.c_str(), X_OK, AT_EACCESS) != 0) return "cannot be searched";
   return "";

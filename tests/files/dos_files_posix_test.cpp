@@ -116,6 +116,47 @@ TEST_F(Board, AFileIsReadUnderItsHostPathLookingUpOnlyWhatIsNotSpelledAsOnDisk) 
   }
 }
 
+// Why a usage folder cannot be used, under any spelling of its name, through
+// links, and where the rights to search it or the folder above are missing.
+TEST(FolderProblem, NamesWhyAFolderCannotBeSearched) {
+  ZOLMA_RUN_AS_ORDINARY_USER();
+  TempFolder folder;
+  WriteFileBytes("PPE/001.LST", "x");
+  WriteFileBytes("Sub/Deep/file.txt", "x");
+  WriteFileBytes("plain.txt", "x");
+  fs::create_directory("Shut");
+  fs::create_directory("Shut/Inner");
+  fs::create_directory("Closed");
+  fs::create_directory_symlink("PPE", "Link");
+  fs::create_symlink("nowhere", "Dangling");
+  fs::permissions("Closed", fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions("Shut", fs::perms::owner_read | fs::perms::owner_write);
+  ForgetFolderIndex();
+  const struct {
+    std::string dosFolder;
+    std::string problem;
+  } cases[] = {
+      {"PPE", ""},
+      {"PPE\\", ""},
+      {"ppe\\", ""},
+      {"sub\\DEEP", ""},
+      {".\\PPE\\..\\Sub", ""},
+      {"", ""},
+      {"Link\\", ""},
+      {"plain.txt", "is not a folder"},
+      {"Sub\\Deep\\file.txt", "is not a folder"},
+      {"nowhere", "not found"},
+      {"nowhere\\PPE", "not found"},
+      {"Dangling", "not found"},
+      {"Closed", "cannot be searched"},
+      {"closed\\", "cannot be searched"},
+      {"Shut\\Inner", "cannot be searched"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FolderProblem(c.dosFolder), c.problem) << c.dosFolder;
+  fs::permissions("Closed", fs::perms::owner_all);
+  fs::permissions("Shut", fs::perms::owner_all);
+}
+
 TEST_F(Board, OrdinaryFilesAreFoundAndFoldersAreNot) {
   struct Case {
     std::string dosName;
