@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/dos_files.hpp"
+#include "files/replace_file.hpp"
 #include "text/byte_runs.hpp"
 #include "text/text_rules.hpp"
 
@@ -72,22 +73,62 @@ constexpr std::string_view kNameStart = " @X0B";
 constexpr std::string_view kDateStart = "@X0C";
 constexpr std::string_view kTimesStart = "@X0D";
 
-}  // namespace
-
-std::string LastUsedField(std::string_view date) {
-  std::string field = Blanks(kFieldGap);
-  for (char c : date) field.push_back(static_cast<unsigned char>(c) < ' ' ? ' ' : c);
-  return field;
+void AppendLastUsedField(std::string& text, std::string_view date) {
+  text.append(kFieldGap, ' ');
+  for (char c : date) text.push_back(static_cast<unsigned char>(c) < ' ' ? ' ' : c);
 }
 
-std::string TimesField(float count) {
+void AppendTimesField(std::string& text, float count) {
   const std::string number = NumberText(count);
   std::string_view shown(number);
   if (!shown.empty() && shown.front() == ' ') shown.remove_prefix(1);
   // The gap, then the last kCountWidth characters of the number set right.
   if (shown.size() > static_cast<std::size_t>(kCountWidth)) shown.remove_prefix(shown.size() - kCountWidth);
-  std::string field(static_cast<std::size_t>(kFieldGap + kCountWidth) - shown.size(), ' ');
-  field.append(shown);
+  text.append(static_cast<std::size_t>(kFieldGap + kCountWidth) - shown.size(), ' ');
+  text.append(shown);
+}
+
+// A door's line up to its usage fields.
+void StartDoorLine(std::string& line, int doorNumber, std::string_view name) {
+  char digits[16];
+  line.clear();
+  line += kNumberStart;
+  line.append(digits, PutDoorNumber(digits, doorNumber));
+  line += kNameStart;
+  AppendWithoutControls(line, name);
+  line += kDateStart;
+}
+
+}  // namespace
+
+std::string_view BulletinHead() {
+  static const std::string head = FixedLines();
+  return head;
+}
+
+void SetDoorLine(std::string& line, int doorNumber, std::string_view name) {
+  StartDoorLine(line, doorNumber, name);
+  line += kTimesStart;
+  line += kLineEnd;
+}
+
+void SetDoorLine(std::string& line, int doorNumber, std::string_view name, std::string_view date, float count) {
+  StartDoorLine(line, doorNumber, name);
+  AppendLastUsedField(line, date);
+  line += kTimesStart;
+  AppendTimesField(line, count);
+  line += kLineEnd;
+}
+
+std::string LastUsedField(std::string_view date) {
+  std::string field;
+  AppendLastUsedField(field, date);
+  return field;
+}
+
+std::string TimesField(float count) {
+  std::string field;
+  AppendTimesField(field, count);
   return field;
 }
 
@@ -97,7 +138,7 @@ std::string DoorNumberText(int doorNumber) {
 }
 
 std::string BulletinBytes(const BulletinTable& table) {
-  const std::string fixed = FixedLines();
+  const std::string_view fixed = BulletinHead();
   // The exact size, so that the text is made in one allocation, never copied
   // to a larger one as it grows (door numbers of four digits and more).
   std::size_t size = fixed.size();
@@ -127,6 +168,14 @@ std::string BulletinBytes(const BulletinTable& table) {
 
 void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table, const FilesRead& read) {
   ReplaceFile(bulletinPath, BulletinBytes(table), kWriteBulletin, read);
+}
+
+void WriteBulletinWith(std::string_view bulletinPath, const FilesRead& read,
+                       const std::function<void(FileSink&)>& doors) {
+  ReplaceFileWith(bulletinPath, kWriteBulletin, read, [&](FileSink& out) {
+    out.Write(BulletinHead());
+    doors(out);
+  });
 }
 
 }  // namespace zolma

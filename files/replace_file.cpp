@@ -4,8 +4,11 @@
 // the new file goes and the old one stays whole. The backup copy and the
 // sweep of what killed runs left are written here too, over the calls of
 // the file-system seam.
+#include "files/replace_file.hpp"
+
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "files/dos_files.hpp"
 #include "files/file_system.hpp"
@@ -18,7 +21,7 @@ namespace {
 
 constexpr char kBadFileName[] = "Bad file name";
 constexpr int kTempNameTries = 1000;
-// A file goes out in one write: the largest a system call takes on Linux is
+// A piece goes out in one write: the largest a system call takes on Linux is
 // just under 2 GiB, Windows' WriteFile a 32-bit count.
 constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
 // Links followed before a chain of them counts as a loop, as the system does.
@@ -270,30 +273,106 @@ bool HoldsTheSameBytes(FileSystem& files, HostHandle source, const std::string& 
   return !ReadFull(files, other.get(), &extra, 1, more) && more == 0;
 }
 
+// The sink of a replace: each piece written to the new file at once. After a
+// failure (or with no new file) the pieces go nowhere, and the failure waits
+// for the end of the bytes.
+class NewFileSink final : public FileSink {
+ public:
+  NewFileSink(FileSystem& files, HostHandle file, std::size_t pieceSize)
+      : FileSink(pieceSize), files_(files), file_(file) {}
+
+  // Whatever is still gathered, written; the first write that failed.
+  HostError Finish() {
+    HandRest();
+    return error_;
+  }
+
+ private:
+  void Hand(std::string_view piece) override {
+    if (file_ == kNoHandle || error_) return;
+    error_ = WriteAll(files_, file_, piece.data(), piece.size());
+  }
+
+  FileSystem& files_;
+  HostHandle file_;
+  HostError error_;
+};
+
 }  // namespace
 
-void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place,
-                 const FilesRead& kept) {
-  if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
-  if (NamesAFolder(dosName)) Fail(HostError::Kind(ErrorKind::kPathNotFound), place, dosName);
+void FileSink::WriteOver(std::string_view bytes) {
+  if (used_ > 0) {
+    const std::size_t fill = pieceSize_ - used_;
+    std::memcpy(buffer_.get() + used_, bytes.data(), fill);
+    bytes.remove_prefix(fill);
+    used_ = 0;
+    Hand(std::string_view(buffer_.get(), pieceSize_));
+  }
+  if (bytes.size() >= pieceSize_) {
+    Hand(bytes);
+    return;
+  }
+  if (buffer_ == nullptr) buffer_ = std::make_unique_for_overwrite<char[]>(pieceSize_);
+  std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  used_ = bytes.size();
+}
+
+void FileSink::HandRest() {
+  if (used_ == 0) return;
+  const std::size_t size = used_;
+  used_ = 0;
+  Hand(std::string_view(buffer_.get(), size));
+}
+
+void ReplaceFileWith(std::string_view dosName, std::string_view place, const FilesRead& kept,
+                     const std::function<void(FileSink&)>& produce, std::size_t pieceSize) {
   FileSystem& files = CurrentFileSystem();
+  // What went wrong before the bytes were made, kept for their end: a run
+  // reports its reads' failures, and shows all it shows, before the write's.
+  std::exception_ptr targetFailure;
+  std::exception_ptr createFailure;
+  ReplaceTarget target;
+  bool targetFound = false;
+  std::optional<NewFileBeside> file;
+  try {
+    if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
+    if (NamesAFolder(dosName)) Fail(HostError::Kind(ErrorKind::kPathNotFound), place, dosName);
+    if (HostError refusal = FindReplaceTarget(files, HostPath(dosName), target)) Fail(refusal, place, dosName);
+    targetFound = true;
+  } catch (const RunFailure&) {
+    targetFailure = std::current_exception();
+  }
+  if (targetFound) {
+    file.emplace(files);
+    if (HostError error = file->Create(target)) {
+      file.reset();
+      createFailure = std::make_exception_ptr(
+          RunFailure(error.DosMessage(true), std::string(place), {std::string(dosName)}));
+    }
+  }
+  NewFileSink sink(files, file ? file->get() : kNoHandle, pieceSize);
+  produce(sink);
+  if (targetFailure) std::rethrow_exception(targetFailure);
+
   std::optional<std::size_t> refused;
   auto refuse = [&] {
     throw RunFailure(HostError::Kind(ErrorKind::kAccessError).DosMessage(true),
                      std::string(place) + " (a file this run reads)",
                      {std::string(dosName), kept.nameOf ? kept.nameOf(*refused) : std::string()});
   };
-  ReplaceTarget target;
-  if (HostError refusal = FindReplaceTarget(files, HostPath(dosName), target)) Fail(refusal, place, dosName);
   // Refused at once when it is plain already; the look that counts is the last.
   if (target.exists && (refused = NewFileBeside::Among(kept, target.status.identity))) refuse();
-  NewFileBeside file(files);
-  if (HostError error = file.Create(target)) Fail(error, place, dosName);
-  if (HostError error = WriteAll(files, file.get(), bytes.data(), bytes.size())) Fail(error, place, dosName);
-  if (HostError error = file.Commit(kept, refused)) {
+  if (createFailure) std::rethrow_exception(createFailure);
+  if (HostError error = sink.Finish()) Fail(error, place, dosName);
+  if (HostError error = file->Commit(kept, refused)) {
     if (refused) refuse();
     Fail(error, place, dosName);
   }
+}
+
+void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place,
+                 const FilesRead& kept) {
+  ReplaceFileWith(dosName, place, kept, [bytes](FileSink& sink) { sink.Write(bytes); });
 }
 
 std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName) {
