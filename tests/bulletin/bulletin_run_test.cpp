@@ -179,6 +179,23 @@ TEST_F(BulletinRunTest, DoorNamesShowInWhiteBelowTheBannerUntilAFailure) {
   EXPECT_EQ(ReadFileBytes("BLT9"), "old\r\n");
 }
 
+// A board large enough that the bulletin goes out in many pieces: a usage
+// file that fails late in the run leaves the old bulletin and nothing else.
+TEST_F(BulletinRunTest, AFailureAfterPiecesWereWrittenLeavesTheOldBulletin) {
+  std::vector<std::string> lines;
+  for (int door = 1; door <= 6000; ++door) lines.push_back(CatalogueLine("Door " + std::to_string(door)));
+  WriteFileBytes("zolma.cfg", TextFile(lines));
+  WriteFileBytes("PPE/001.lst", "12-21-26 1\r\n");
+  WriteFileBytes("PPE/5000.lst", "");
+  WriteFileBytes("BLT9", "old\r\n");
+  const std::vector<std::string> before = FolderNames();
+  TestFileSystem files;
+  EXPECT_EQ(FailureOf([&] { Run("PPE BLT9"); }), "Input past end of file");
+  EXPECT_GT(files.writeSizes().size(), 1u) << "the failure came before pieces were written";
+  EXPECT_EQ(ReadFileBytes("BLT9"), "old\r\n");
+  EXPECT_EQ(FolderNames(), before);
+}
+
 TEST_F(BulletinRunTest, MissingUsageFolderListsEveryDoorWithoutData) {
   WriteFileBytes("zolma.cfg", TextFile({"One", "Two"}));
   EXPECT_EQ(Run("NOWHERE BLT9"), 0);

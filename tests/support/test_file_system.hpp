@@ -32,6 +32,8 @@ class TestFileSystem final : public FileSystem {
 
   // The names whose creation was refused, in order.
   const std::vector<std::string>& refusedNames() const { return refused_; }
+  // The size of every write call that went on to the host, in order.
+  const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
 
   PathStyle Style() const override { return host_.Style(); }
   HostError StatusOfName(const std::string& path, FileStatus& status) override {
@@ -77,6 +79,7 @@ class TestFileSystem final : public FileSystem {
   long long bytesUntilDiskFull_ = -1;
   int createsToRefuse_ = 0;
   std::vector<std::string> refused_;
+  std::vector<std::size_t> writeSizes_;
   std::function<void()> beforeRename_;
   std::set<HostHandle> made_;  // the open files that CreateNew made
 };
