@@ -278,23 +278,28 @@ bool HoldsTheSameBytes(FileSystem& files, HostHandle source, const std::string& 
 // for the end of the bytes.
 class NewFileSink final : public FileSink {
  public:
-  NewFileSink(FileSystem& files, HostHandle file, std::size_t pieceSize)
-      : FileSink(pieceSize), files_(files), file_(file) {}
+  // givesWay: an end from outside that waits is let through at a piece.
+  NewFileSink(FileSystem& files, HostHandle file, std::size_t pieceSize, bool givesWay)
+      : FileSink(pieceSize), files_(files), file_(file), givesWay_(givesWay) {}
 
   // Whatever is still gathered, written; the first write that failed.
   HostError Finish() {
+    givesWay_ = false;
     HandRest();
     return error_;
   }
 
  private:
   void Hand(std::string_view piece) override {
-    if (file_ == kNoHandle || error_) return;
+    if (file_ == kNoHandle) return;
+    if (givesWay_ && files_.EndingWaits()) throw EndedFromOutside();
+    if (error_) return;
     error_ = WriteAll(files_, file_, piece.data(), piece.size());
   }
 
   FileSystem& files_;
   HostHandle file_;
+  bool givesWay_;
   HostError error_;
 };
 
@@ -324,8 +329,12 @@ void FileSink::HandRest() {
   Hand(std::string_view(buffer_.get(), size));
 }
 
-void ReplaceFileWith(std::string_view dosName, std::string_view place, const FilesRead& kept,
-                     const std::function<void(FileSink&)>& produce, std::size_t pieceSize) {
+namespace {
+
+// givesWay: the bytes take long to make, and an end from outside does not
+// wait for them; bytes given at once are written whatever comes.
+void Replace(std::string_view dosName, std::string_view place, const FilesRead& kept,
+             const std::function<void(FileSink&)>& produce, std::size_t pieceSize, bool givesWay) {
   FileSystem& files = CurrentFileSystem();
   // What went wrong before the bytes were made, kept for their end: a run
   // reports its reads' failures, and shows all it shows, before the write's.
@@ -350,8 +359,16 @@ void ReplaceFileWith(std::string_view dosName, std::string_view place, const Fil
           RunFailure(error.DosMessage(true), std::string(place), {std::string(dosName)}));
     }
   }
-  NewFileSink sink(files, file ? file->get() : kNoHandle, pieceSize);
-  produce(sink);
+  NewFileSink sink(files, file ? file->get() : kNoHandle, pieceSize, givesWay);
+  try {
+    produce(sink);
+  } catch (const EndedFromOutside&) {
+    // The new file goes and the end is let through. Where the host ends the
+    // program on another thread, this waits for it there.
+    file.reset();
+    const std::shared_ptr<void> held = files.HoldEnding();
+    throw;
+  }
   if (targetFailure) std::rethrow_exception(targetFailure);
 
   std::optional<std::size_t> refused;
@@ -370,9 +387,16 @@ void ReplaceFileWith(std::string_view dosName, std::string_view place, const Fil
   }
 }
 
+}  // namespace
+
+void ReplaceFileWith(std::string_view dosName, std::string_view place, const FilesRead& kept,
+                     const std::function<void(FileSink&)>& produce, std::size_t pieceSize) {
+  Replace(dosName, place, kept, produce, pieceSize, true);
+}
+
 void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place,
                  const FilesRead& kept) {
-  ReplaceFileWith(dosName, place, kept, [bytes](FileSink& sink) { sink.Write(bytes); });
+  Replace(dosName, place, kept, [bytes](FileSink& sink) { sink.Write(bytes); }, kReplacePieceSize, false);
 }
 
 std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName) {

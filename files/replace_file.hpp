@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -51,6 +52,15 @@ class FileSink {
 // The size of the pieces that go to the file in one write.
 inline constexpr std::size_t kReplacePieceSize = 128 * 1024;
 
+// Thrown out of ReplaceFileWith when an end of the program from outside (a
+// signal, the console closed) was asked for while the bytes were made: the
+// new file is gone and the old one whole. The host ends the program before
+// it gets further; only a file system that does not (a test's) sees it.
+class EndedFromOutside : public std::exception {
+ public:
+  const char* what() const noexcept override { return "ended from outside"; }
+};
+
 // Writes the file anew by the rules of ReplaceFile, its bytes those that
 // produce hands to the sink. Everything the replace finds wrong (the name, the
 // target, the new file, a write) is reported only once produce has returned,
@@ -58,7 +68,9 @@ inline constexpr std::size_t kReplacePieceSize = 128 * 1024;
 // runs to its end, the bytes going nowhere after such a failure. A RunFailure
 // (or anything else) thrown by produce ends the replace: the new file goes
 // and the old one stays whole. kept is looked at only after produce, so that
-// the files it read meanwhile count.
+// the files it read meanwhile count. An end of the program from outside
+// waits while the new file stands, but not for bytes still to be made: it is
+// let through at the next piece, the new file removed first.
 void ReplaceFileWith(std::string_view dosName, std::string_view place, const FilesRead& kept,
                      const std::function<void(FileSink&)>& produce, std::size_t pieceSize = kReplacePieceSize);
 

@@ -189,5 +189,32 @@ TEST(ReplaceInPieces, AFileReadWhileTheBytesAreMadeIsNeverReplaced) {
   EXPECT_EQ(FolderNames(), Names{"BLT9"});
 }
 
+// An end of the program asked for from outside does not wait for the rest
+// of the bytes: the new file goes at the next piece. A file whose bytes are
+// given at once is finished first.
+TEST(ReplaceInPieces, AnEndFromOutsideIsNotKeptWaitingForTheBytes) {
+  TempFolder folder;
+  WriteFileBytes("BLT9", kOld);
+  {
+    TestFileSystem files;
+    files.EndingWaitsAfterWrites(2);
+    bool ranToTheEnd = false;
+    EXPECT_THROW(ReplaceFileWith("BLT9", "WriteBulletin", {}, [&](FileSink& sink) {
+      HandInParts(sink, Bytes(10 * kPiece), {5});
+      ranToTheEnd = true;
+    }, kPiece), EndedFromOutside);
+    EXPECT_FALSE(ranToTheEnd);
+    EXPECT_EQ(files.writeSizes().size(), 2u);
+    EXPECT_EQ(ReadFileBytes("BLT9"), kOld);
+    EXPECT_EQ(FolderNames(), Names{"BLT9"});
+  }
+  TestFileSystem files;
+  files.EndingWaitsAfterWrites(0);
+  const std::string bytes = Bytes(3 * kReplacePieceSize);
+  ReplaceFile("BLT9", bytes, "WriteBulletin");
+  EXPECT_EQ(ReadFileBytes("BLT9"), bytes);
+  EXPECT_EQ(FolderNames(), Names{"BLT9"});
+}
+
 }  // namespace
 }  // namespace zolma
