@@ -73,30 +73,54 @@ constexpr std::string_view kNameStart = " @X0B";
 constexpr std::string_view kDateStart = "@X0C";
 constexpr std::string_view kTimesStart = "@X0D";
 
-void AppendLastUsedField(std::string& text, std::string_view date) {
-  text.append(kFieldGap, ' ');
-  for (char c : date) text.push_back(static_cast<unsigned char>(c) < ' ' ? ' ' : c);
+constexpr std::size_t kTimesFieldSize = kFieldGap + kCountWidth;
+
+char* Put(char* to, std::string_view bytes) {
+  std::memcpy(to, bytes.data(), bytes.size());
+  return to + bytes.size();
 }
 
-void AppendTimesField(std::string& text, float count) {
+// Five blanks and the date, a byte below 32 as a blank: kFieldGap + date.size() bytes.
+char* PutLastUsedField(char* to, std::string_view date) {
+  std::memset(to, ' ', kFieldGap);
+  to += kFieldGap;
+  for (char c : date) *to++ = static_cast<unsigned char>(c) < ' ' ? ' ' : c;
+  return to;
+}
+
+// kTimesFieldSize bytes.
+char* PutTimesField(char* to, float count) {
   const std::string number = NumberText(count);
   std::string_view shown(number);
   if (!shown.empty() && shown.front() == ' ') shown.remove_prefix(1);
   // The gap, then the last kCountWidth characters of the number set right.
   if (shown.size() > static_cast<std::size_t>(kCountWidth)) shown.remove_prefix(shown.size() - kCountWidth);
-  text.append(static_cast<std::size_t>(kFieldGap + kCountWidth) - shown.size(), ' ');
-  text.append(shown);
+  const std::size_t blanks = kTimesFieldSize - shown.size();
+  std::memset(to, ' ', blanks);
+  return Put(to + blanks, shown);
+}
+
+// The name with its control bytes as blanks (AppendWithoutControls' rule).
+char* PutWithoutControls(char* to, std::string_view name) {
+  std::memcpy(to, name.data(), name.size());
+  for (std::size_t i = ControlFreeRun(name); i < name.size(); i += 1 + ControlFreeRun(name.substr(i + 1))) {
+    to[i] = ' ';
+  }
+  return to + name.size();
 }
 
 // A door's line up to its usage fields.
-void StartDoorLine(std::string& line, int doorNumber, std::string_view name) {
+char* PutLineStart(char* to, int doorNumber, std::string_view name) {
   char digits[16];
-  line.clear();
-  line += kNumberStart;
-  line.append(digits, PutDoorNumber(digits, doorNumber));
-  line += kNameStart;
-  AppendWithoutControls(line, name);
-  line += kDateStart;
+  to = Put(to, kNumberStart);
+  to = Put(to, std::string_view(digits, PutDoorNumber(digits, doorNumber)));
+  to = Put(to, kNameStart);
+  to = PutWithoutControls(to, name);
+  return Put(to, kDateStart);
+}
+
+char* PutLineEnd(char* to) {
+  return Put(to, kLineEnd);
 }
 
 }  // namespace
@@ -106,29 +130,33 @@ std::string_view BulletinHead() {
   return head;
 }
 
-void SetDoorLine(std::string& line, int doorNumber, std::string_view name) {
-  StartDoorLine(line, doorNumber, name);
-  line += kTimesStart;
-  line += kLineEnd;
+std::size_t DoorLineRoom(std::string_view name, std::string_view date) {
+  constexpr std::size_t kMostDigits = 16;
+  return kNumberStart.size() + kMostDigits + kNameStart.size() + name.size() + kDateStart.size() + kFieldGap +
+         date.size() + kTimesStart.size() + kTimesFieldSize + kLineEnd.size();
 }
 
-void SetDoorLine(std::string& line, int doorNumber, std::string_view name, std::string_view date, float count) {
-  StartDoorLine(line, doorNumber, name);
-  AppendLastUsedField(line, date);
-  line += kTimesStart;
-  AppendTimesField(line, count);
-  line += kLineEnd;
+std::size_t PutDoorLine(char* line, int doorNumber, std::string_view name) {
+  char* to = PutLineStart(line, doorNumber, name);
+  to = Put(to, kTimesStart);
+  return static_cast<std::size_t>(PutLineEnd(to) - line);
+}
+
+std::size_t PutDoorLine(char* line, int doorNumber, std::string_view name, std::string_view date, float count) {
+  char* to = PutLastUsedField(PutLineStart(line, doorNumber, name), date);
+  to = PutTimesField(Put(to, kTimesStart), count);
+  return static_cast<std::size_t>(PutLineEnd(to) - line);
 }
 
 std::string LastUsedField(std::string_view date) {
-  std::string field;
-  AppendLastUsedField(field, date);
+  std::string field(kFieldGap + date.size(), ' ');
+  PutLastUsedField(field.data(), date);
   return field;
 }
 
 std::string TimesField(float count) {
-  std::string field;
-  AppendTimesField(field, count);
+  std::string field(kTimesFieldSize, ' ');
+  PutTimesField(field.data(), count);
   return field;
 }
 

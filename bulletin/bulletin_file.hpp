@@ -40,12 +40,13 @@ std::string DoorNumberText(int doorNumber);
 // The five fixed lines the bulletin begins with, each ending in CR LF.
 std::string_view BulletinHead();
 
-// A door's line of the bulletin, CR LF included, made in line (whose room is
-// kept, so that a run makes every door's line in one string): without usage
-// data, or with the date and count of its usage file as LastUsedField and
-// TimesField give them.
-void SetDoorLine(std::string& line, int doorNumber, std::string_view name);
-void SetDoorLine(std::string& line, int doorNumber, std::string_view name, std::string_view date, float count);
+// A door's line of the bulletin, CR LF included, made in place at line,
+// which has room for DoorLineRoom(name, date) bytes; the bytes it took. It is
+// the line BulletinBytes makes of the row: without usage data, or with the
+// date and count of its usage file as LastUsedField and TimesField give them.
+std::size_t DoorLineRoom(std::string_view name, std::string_view date = {});
+std::size_t PutDoorLine(char* line, int doorNumber, std::string_view name);
+std::size_t PutDoorLine(char* line, int doorNumber, std::string_view name, std::string_view date, float count);
 
 // The file's bytes: the five fixed lines, then a line per door, each ending
 // in CR LF. Control bytes (0 to 31, 127) of a door's name are written as

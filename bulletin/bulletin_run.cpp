@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 #include "bulletin/command_line.hpp"
@@ -37,6 +39,25 @@ constexpr BannerLine kBanner[] = {
     {kYellow, "Door usage for the bulletin"},
     {kWhite, "Reads the usage files, writes the bulletin"},
 };
+
+// The lines NextTextLine takes from the text, counted by their ends: a CR
+// LF, a lone CR or a lone LF ends one, and a last line without an end counts.
+int CountTextLines(std::string_view text) {
+  auto count = [&](char end, auto alone) {
+    std::size_t found = 0;
+    const char* const stop = text.data() + text.size();
+    const char* at = text.data();
+    while ((at = static_cast<const char*>(std::memchr(at, end, static_cast<std::size_t>(stop - at)))) != nullptr) {
+      ++at;
+      if (alone(at, stop)) ++found;
+    }
+    return found;
+  };
+  std::size_t lines = count('\n', [](const char*, const char*) { return true; }) +
+                      count('\r', [](const char* next, const char* stop) { return next == stop || *next != '\n'; });
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++lines;
+  return static_cast<int>(std::min<std::size_t>(lines, std::numeric_limits<int>::max()));
+}
 
 }  // namespace
 
@@ -101,8 +122,7 @@ int BulletinRun::Run() {
   const CatalogueText catalogue = ReadCatalogue();
   const std::string_view text = catalogue.Text();
   // Counted first: the search for usage files plans by the number of doors.
-  int doorCount = 0;
-  for (std::string_view rest = text, line; NextTextLine(rest, line);) ++doorCount;
+  const int doorCount = CountTextLines(text);
   // At most the catalogue and a usage file a door: room made once, not
   // doubled (and copied) as a large board's list grows.
   const std::size_t mostRead = static_cast<std::size_t>(doorCount) + 1;
@@ -152,23 +172,22 @@ void BulletinRun::ReadUsage(FileSink& out, std::string_view catalogue, int doorC
   }
   UsageFileFinder usageFiles(folder, doorCount);
   std::string fileName;
-  std::string doorLine;
   std::string_view line;
   for (int number = 1; number <= doorCount && NextTextLine(catalogue, line); ++number) {
     const std::string_view doorName = DoorNameOf(line);
     // Looked up in the folder by its last part; a failure names it whole.
     SetStatsFileName(fileName, statsDir_, number);
     const std::string_view baseName = std::string_view(fileName).substr(statsDir_.size());
+    // The door's line is made straight into the bulletin's next piece.
     if (auto file = usageFiles.Open(number, baseName, fileName)) {
       NoteRead(file->Identity(), number);
       std::string item = ReadStatsItem(*file);
       const std::string_view date = UsageDate(item);
       const float count = UsageCount(item);
-      SetDoorLine(doorLine, number, doorName, date, count);
+      out.Took(PutDoorLine(out.Room(DoorLineRoom(doorName, date)), number, doorName, date, count));
     } else {
-      SetDoorLine(doorLine, number, doorName);
+      out.Took(PutDoorLine(out.Room(DoorLineRoom(doorName)), number, doorName));
     }
-    out.Write(doorLine);
     console_.PrintText(doorName);
     console_.ShowProgress();
   }

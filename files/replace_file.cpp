@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 
 #include "files/dos_files.hpp"
 #include "files/file_system.hpp"
@@ -320,6 +321,13 @@ void FileSink::WriteOver(std::string_view bytes) {
   if (buffer_ == nullptr) buffer_ = std::make_unique_for_overwrite<char[]>(pieceSize_);
   std::memcpy(buffer_.get(), bytes.data(), bytes.size());
   used_ = bytes.size();
+}
+
+char* FileSink::RoomOver(std::size_t size) {
+  if (size > pieceSize_) throw std::length_error("FileSink::Room");
+  HandRest();
+  if (buffer_ == nullptr) buffer_ = std::make_unique_for_overwrite<char[]>(pieceSize_);
+  return buffer_.get();
 }
 
 void FileSink::HandRest() {

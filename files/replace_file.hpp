@@ -30,6 +30,15 @@ class FileSink {
     WriteOver(bytes);
   }
 
+  // Room for size bytes (at most pieceSize) after what is gathered, to be
+  // filled and then taken with Took: bytes made in place, never copied.
+  char* Room(std::size_t size) {
+    if (buffer_ != nullptr && size <= pieceSize_ - used_) return buffer_.get() + used_;
+    return RoomOver(size);
+  }
+  void Took(std::size_t size) { used_ += size; }
+  std::size_t pieceSize() const { return pieceSize_; }
+
  protected:
   explicit FileSink(std::size_t pieceSize) : pieceSize_(pieceSize == 0 ? 1 : pieceSize) {}
   ~FileSink() = default;
@@ -41,6 +50,8 @@ class FileSink {
  private:
   // Bytes that do not fit the piece being gathered.
   void WriteOver(std::string_view bytes);
+  // Room that the piece being gathered does not have.
+  char* RoomOver(std::size_t size);
 
   std::size_t pieceSize_;
   // Made at the first piece that is gathered: bytes handed over in one piece
@@ -50,7 +61,7 @@ class FileSink {
 };
 
 // The size of the pieces that go to the file in one write.
-inline constexpr std::size_t kReplacePieceSize = 128 * 1024;
+inline constexpr std::size_t kReplacePieceSize = 64 * 1024;
 
 // Thrown out of ReplaceFileWith when an end of the program from outside (a
 // signal, the console closed) was asked for while the bytes were made: the
