@@ -274,33 +274,59 @@ bool HoldsTheSameBytes(FileSystem& files, HostHandle source, const std::string& 
   return !ReadFull(files, other.get(), &extra, 1, more) && more == 0;
 }
 
-// The sink of a replace: each piece written to the new file at once. After a
-// failure (or with no new file) the pieces go nowhere, and the failure waits
-// for the end of the bytes.
+// The sink of a replace: the new file made when the first piece comes (or at
+// the end, for a file of less than a piece), each piece written to it at
+// once. After a failure (or with no target) the pieces go nowhere, and the
+// failure waits for the end of the bytes.
 class NewFileSink final : public FileSink {
  public:
-  // givesWay: an end from outside that waits is let through at a piece.
-  NewFileSink(FileSystem& files, HostHandle file, std::size_t pieceSize, bool givesWay)
-      : FileSink(pieceSize), files_(files), file_(file), givesWay_(givesWay) {}
+  // target: where the file goes, or none. givesWay: an end from outside that
+  // waits is let through at a piece.
+  NewFileSink(FileSystem& files, const ReplaceTarget* target, std::size_t pieceSize, bool givesWay)
+      : FileSink(pieceSize), files_(files), target_(target), givesWay_(givesWay) {}
 
-  // Whatever is still gathered, written; the first write that failed.
+  // Whatever is still gathered, written; the first call that failed.
   HostError Finish() {
     givesWay_ = false;
     HandRest();
+    if (!started_) Start();
     return error_;
   }
 
+  // The new file, once Finish has made it whole.
+  NewFileBeside& file() { return *file_; }
+
+  // The new file removed, and an end from outside let through.
+  void GiveWay() {
+    file_.reset();
+    // Where the host ends the program on another thread, this waits for it.
+    const std::shared_ptr<void> held = files_.HoldEnding();
+  }
+
  private:
+  void Start() {
+    started_ = true;
+    if (target_ == nullptr) return;
+    file_.emplace(files_);
+    if (HostError error = file_->Create(*target_)) {
+      file_.reset();
+      error_ = error;
+    }
+  }
+
   void Hand(std::string_view piece) override {
-    if (file_ == kNoHandle) return;
+    if (!started_) Start();
+    if (!file_) return;
     if (givesWay_ && files_.EndingWaits()) throw EndedFromOutside();
     if (error_) return;
-    error_ = WriteAll(files_, file_, piece.data(), piece.size());
+    error_ = WriteAll(files_, file_->get(), piece.data(), piece.size());
   }
 
   FileSystem& files_;
-  HostHandle file_;
+  const ReplaceTarget* target_;
   bool givesWay_;
+  bool started_ = false;
+  std::optional<NewFileBeside> file_;
   HostError error_;
 };
 
@@ -347,34 +373,19 @@ void Replace(std::string_view dosName, std::string_view place, const FilesRead& 
   // What went wrong before the bytes were made, kept for their end: a run
   // reports its reads' failures, and shows all it shows, before the write's.
   std::exception_ptr targetFailure;
-  std::exception_ptr createFailure;
   ReplaceTarget target;
-  bool targetFound = false;
-  std::optional<NewFileBeside> file;
   try {
     if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
     if (NamesAFolder(dosName)) Fail(HostError::Kind(ErrorKind::kPathNotFound), place, dosName);
     if (HostError refusal = FindReplaceTarget(files, HostPath(dosName), target)) Fail(refusal, place, dosName);
-    targetFound = true;
   } catch (const RunFailure&) {
     targetFailure = std::current_exception();
   }
-  if (targetFound) {
-    file.emplace(files);
-    if (HostError error = file->Create(target)) {
-      file.reset();
-      createFailure = std::make_exception_ptr(
-          RunFailure(error.DosMessage(true), std::string(place), {std::string(dosName)}));
-    }
-  }
-  NewFileSink sink(files, file ? file->get() : kNoHandle, pieceSize, givesWay);
+  NewFileSink sink(files, targetFailure ? nullptr : &target, pieceSize, givesWay);
   try {
     produce(sink);
   } catch (const EndedFromOutside&) {
-    // The new file goes and the end is let through. Where the host ends the
-    // program on another thread, this waits for it there.
-    file.reset();
-    const std::shared_ptr<void> held = files.HoldEnding();
+    sink.GiveWay();
     throw;
   }
   if (targetFailure) std::rethrow_exception(targetFailure);
@@ -387,9 +398,8 @@ void Replace(std::string_view dosName, std::string_view place, const FilesRead& 
   };
   // Refused at once when it is plain already; the look that counts is the last.
   if (target.exists && (refused = NewFileBeside::Among(kept, target.status.identity))) refuse();
-  if (createFailure) std::rethrow_exception(createFailure);
   if (HostError error = sink.Finish()) Fail(error, place, dosName);
-  if (HostError error = file->Commit(kept, refused)) {
+  if (HostError error = sink.file().Commit(kept, refused)) {
     if (refused) refuse();
     Fail(error, place, dosName);
   }
