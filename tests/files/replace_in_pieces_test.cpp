@@ -3,6 +3,7 @@
 // failure the old file whole and no new file left beside it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -71,6 +72,33 @@ TEST(ReplaceInPieces, PartsOfAnySizeMakeTheFileOfTheWholeBytes) {
     // Every write but the last is a whole piece at least.
     for (std::size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_GE(writes[i], kPiece) << "write " << i;
   }
+}
+
+// Bytes made in place in the sink's room, among bytes written, are the file
+// in their order; no room is larger than a piece.
+TEST(ReplaceInPieces, BytesMadeInPlaceGoInTheirOrder) {
+  TempFolder folder;
+  const std::string bytes = Bytes(200);
+  TestFileSystem files;
+  ReplaceFileWith("BLT9", "WriteBulletin", {}, [&](FileSink& sink) {
+    std::string_view rest = bytes;
+    for (bool inPlace = true; !rest.empty(); inPlace = !inPlace) {
+      const std::size_t size = std::min<std::size_t>(rest.size(), inPlace ? 7 : 5);
+      if (inPlace) {
+        // More room asked for than is used, as for a line of the most bytes it may take.
+        char* room = sink.Room(kPiece);
+        std::memcpy(room, rest.data(), size);
+        sink.Took(size);
+      } else {
+        sink.Write(rest.substr(0, size));
+      }
+      rest.remove_prefix(size);
+    }
+    EXPECT_THROW(sink.Room(kPiece + 1), std::length_error);
+  }, kPiece);
+  EXPECT_EQ(ReadFileBytes("BLT9"), bytes);
+  const std::vector<std::size_t>& writes = files.writeSizes();
+  EXPECT_EQ(std::accumulate(writes.begin(), writes.end(), std::size_t{0}), bytes.size());
 }
 
 // The one-piece form writes a file in one call, however large.
