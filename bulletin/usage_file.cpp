@@ -172,10 +172,42 @@ std::string StatsFileName(std::string_view statsDir, int doorNumber) {
   return name;
 }
 
+namespace {
+
+// The name of the door after the one the name holds (that door's name as
+// SetStatsFileName made it), its number counted up in place; false, with the
+// name to be made anew, when the name holds another or one more digit is due.
+bool CountedOn(std::string& name, std::string_view statsDir, int doorNumber, std::string_view end) {
+  constexpr std::size_t kMostDigits = 9;
+  if (doorNumber <= 1 || name.size() < statsDir.size() + kNumberDigits + end.size() ||
+      name.size() > statsDir.size() + kMostDigits + end.size() || !name.ends_with(end) || !name.starts_with(statsDir)) {
+    return false;
+  }
+  char* const first = name.data() + statsDir.size();
+  char* const stop = name.data() + name.size() - end.size();
+  // The number as written for it: three digits, or more without a leading zero.
+  if (stop - first > static_cast<std::ptrdiff_t>(kNumberDigits) && *first == '0') return false;
+  int written = 0;
+  for (const char* c = first; c < stop; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    written = written * 10 + (*c - '0');
+  }
+  if (written != doorNumber - 1) return false;
+  char* digit = stop;
+  while (digit > first && digit[-1] == '9') *--digit = '0';
+  if (digit == first) return false;
+  ++digit[-1];
+  return true;
+}
+
+}  // namespace
+
 void SetStatsFileName(std::string& name, std::string_view statsDir, int doorNumber) {
+  constexpr std::string_view kEnd = ".lst";
+  // A run names every door in turn: the last name, counted on.
+  if (CountedOn(name, statsDir, doorNumber, kEnd)) return;
   // The number and ".lst" are made on the stack and put after the folder in
   // one step; the folder stays where the last name left it.
-  constexpr std::string_view kEnd = ".lst";
   char last[32];
   char* const stop = last + sizeof last - kEnd.size();
   std::memcpy(stop, kEnd.data(), kEnd.size());

@@ -16,19 +16,20 @@ namespace {
 // of thousands of doors goes in a few dozen.
 constexpr std::size_t kReadChunk = 64 * 1024;
 
-// LineRun of a text without a byte 26, found with the C library's search for
-// a byte, which takes a catalogue line of 80 characters in a few steps: the
-// first LF of a window, then a CR before it. A window without either is
-// followed by LineRun, so that a long file without LFs is never searched to
-// its end line after line.
-std::size_t LineEndIn(std::string_view text) {
+// LineRun of the text, found with the C library's search for a byte, which
+// takes a catalogue line of 80 characters in a few steps: the first LF of a
+// window, then a CR before it, then (where the text may hold one) a byte 26
+// before that. A window without any of them is followed by LineRun, so that
+// a long file without LFs is never searched to its end line after line.
+std::size_t LineEndIn(std::string_view text, bool mayHoldMark) {
   constexpr std::size_t kWindow = 512;
   const std::size_t window = std::min(text.size(), kWindow);
   auto before = [&](char byte, std::size_t limit) {
     const void* found = std::memchr(text.data(), byte, limit);
     return found == nullptr ? limit : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
   };
-  const std::size_t end = before('\r', before('\n', window));
+  std::size_t end = before('\r', before('\n', window));
+  if (mayHoldMark) end = before('\x1a', end);
   if (end < window || window == text.size()) return end;
   return window + LineRun(text.substr(window));
 }
@@ -129,7 +130,7 @@ bool InputFile::NextLine(std::string& line) {
     }
     // The line's bytes up to its end go in at once, not one at a time.
     const std::string_view rest = Buffered().substr(position_, std::max(position_, mark_) - position_);
-    const std::size_t run = LineEndIn(rest);
+    const std::size_t run = LineEndIn(rest, false);
     line.append(rest.data(), run);
     position_ += run;
     if (position_ == size_) continue;
@@ -283,7 +284,7 @@ std::string_view TextBeforeEndMark(std::string_view bytes) { return bytes.substr
 
 bool NextTextLine(std::string_view& text, std::string_view& line) {
   if (text.empty()) return false;
-  const std::size_t end = LineRun(text);
+  const std::size_t end = LineEndIn(text, true);
   line = text.substr(0, end);
   if (end == text.size()) {
     text = {};

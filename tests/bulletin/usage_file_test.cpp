@@ -172,6 +172,33 @@ TEST(UsageCount, DigitsAloneAreTheNumberTheSyntaxGives) {
   }
 }
 
+// One name made for door after door, or for doors in any order, in one
+// folder or another, is always the door's name.
+TEST(SetStatsFileName, ANameMadeAgainIsTheDoorsName) {
+  std::string name;
+  for (int door = 1; door <= 12000; ++door) {
+    SetStatsFileName(name, "PPE\\", door);
+    ASSERT_EQ(name, StatsFileName("PPE\\", door));
+  }
+  const struct {
+    std::string statsDir;
+    int door;
+  } steps[] = {
+      {"PPE\\", 99},        {"PPE\\", 100},   {"PPE\\", 999},     {"PPE\\", 1000},   {"PPE\\", 1002},
+      {"PPE\\", 1001},      {"", 1002},        {"", 1003},          {"C:\\B\\", 1004}, {"C:\\B\\", 1005},
+      {"C:\\", 1006},       {"PPE\\", 0},     {"PPE\\", 1},       {"PPE\\", -5},     {"PPE\\", -4},
+      {"PPE\\", 999999999}, {"PPE\\", 1000000000}, {"PPE\\", 1000000001}, {"lst", 7}, {"lst", 8},
+  };
+  for (const auto& step : steps) {
+    SetStatsFileName(name, step.statsDir, step.door);
+    EXPECT_EQ(name, StatsFileName(step.statsDir, step.door)) << step.statsDir << step.door;
+  }
+  for (std::string written : {"PPE\\0042.lst", "PPE\\04x.lst", "PPE\\041.LST", "PPE\\41.lst", "QQE\\041.lst"}) {
+    SetStatsFileName(written, "PPE\\", 42);
+    EXPECT_EQ(written, "PPE\\042.lst");
+  }
+}
+
 TEST(StatsFileName, NumberWithThreeDigitsAtLeast) {
   struct Case {
     std::string statsDir;
