@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/dos_files.hpp"
@@ -36,9 +36,12 @@ class UsageItemScanner {
   // blanks came before it.
   bool End() const { return state_ != State::kLeading || sawOther_; }
   const std::string& item() const { return item_; }
+  std::string TakeItem() { return std::move(item_); }
 
  private:
   enum class State { kLeading, kQuoted, kPlain, kDone };
+  // The whole item when it ends inside these first bytes of the file.
+  bool WholeItemIn(std::string_view bytes);
   // Adds count characters c, as many as the limit leaves room for.
   void Keep(std::size_t count, char c);
   // Adds the characters, as many as the limit leaves room for.
@@ -91,17 +94,21 @@ class UsageFileFinder {
   UsageFileFinder(const std::string& hostFolder, int doorCount, Listing listing = Listing::kWhenItPaysOff);
 
   // The door's usage file (baseName: its name in the folder), or null;
-  // shownName is its name for the failure reports.
-  std::unique_ptr<InputFile> Open(int doorNumber, std::string_view baseName, std::string_view shownName);
+  // shownName is its name for the failure reports. The file is the finder's
+  // one file object, open until the next door's is looked for: a board of
+  // thousands of doors then reads them all through one buffer.
+  InputFile* Open(int doorNumber, std::string_view baseName, std::string_view shownName);
 
  private:
   void List();
 
   FolderFiles folder_;
+  InputFile file_;
   int doorCount_;
   Listing listing_;
   InputFile::SpellingHint hint_;
   std::uint64_t failedOpens_ = 0;
+  std::uint64_t folderEntries_ = 0;  // as the folder's size tells; 0 until asked
   bool listTried_ = false;
   bool listed_ = false;
   // Once listed: for each door, bit k for each spelling k of its file's name

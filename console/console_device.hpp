@@ -49,6 +49,12 @@ class ConsoleDevice {
   // and '\n' for each newline of the console. A device that shows frames
   // ignores it; a plain device writes it out as lines.
   virtual void CursorText(std::string_view text) { (void)text; }
+  // A whole line printed at the start of a row, and its newline: what
+  // CursorText(text) and CursorText("\n") are, for a device to take at once.
+  virtual void CursorLine(std::string_view text) {
+    CursorText(text);
+    CursorText("\n");
+  }
 
   // Waits for the next key. No value: no key can ever come again (end of
   // input), which the console treats like Ctrl+Break.

@@ -37,6 +37,7 @@ class LineDevice : public ConsoleDevice {
   void Show(const Screen& screen, const CursorView& cursor) override;
   bool ShowsScreen() const override { return false; }
   void CursorText(std::string_view text) override;
+  void CursorLine(std::string_view text) override;
   std::optional<Key> ReadKey() override;
   bool KeyWaiting() override;
   void DropTypedKeys() override;
@@ -48,6 +49,10 @@ class LineDevice : public ConsoleDevice {
   void Flush();
 
  private:
+  // The text in the plain form, and the host's line end after it when asked:
+  // kept until a large piece is gathered.
+  void Append(std::string_view text, bool lineEnd);
+
   std::unique_ptr<LineStreams> streams_;
   PlainBytes form_;
   std::string lineEnd_;

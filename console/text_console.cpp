@@ -247,16 +247,29 @@ void TextConsole::SetColor(int foreground, int background) {
                                          (foreground & 15));
 }
 
-void TextConsole::PrintInline(std::string_view text) {
+void TextConsole::PutInline(std::string_view text) {
   if (text.empty()) return;
   const auto columnsLeft = static_cast<std::size_t>(kPendingWrapColumn - column_);
   if (column_ != 1 && text.size() > columnsLeft) Newline();
   PutText(text);
+}
+
+void TextConsole::PrintInline(std::string_view text) {
+  PutInline(text);
   FlushEcho();
 }
 
+// The line and its end go to the device in one piece. A device that never
+// shows the screen takes a line that fits its row as it is, not copied into
+// the echo first: a long run prints thousands.
 void TextConsole::PrintText(std::string_view text) {
-  PrintInline(text);
+  if (!drawsCursorOutput_ && echoing_ && echo_.empty() && column_ == 1 &&
+      text.size() <= static_cast<std::size_t>(kScreenColumns)) {
+    device_.CursorLine(text);
+    NextRow();
+    return;
+  }
+  PutInline(text);
   Newline();
   FlushEcho();
 }
@@ -286,6 +299,10 @@ void TextConsole::PutText(std::string_view text) {
 
 bool TextConsole::Newline() {
   if (echoing_) echo_.push_back('\n');
+  return NextRow();
+}
+
+bool TextConsole::NextRow() {
   column_ = 1;
   if (row_ < kTextAreaBottom) {
     ++row_;

@@ -68,9 +68,12 @@ class TextConsole {
     int column;
   };
 
+  // PrintInline without handing the text to the device yet.
+  void PutInline(std::string_view text);
   bool PutCharacter(std::uint8_t character);  // true when the text area scrolled
   void PutText(std::string_view text);
   bool Newline();  // true when the text area scrolled
+  bool NextRow();  // Newline's move of the cursor, without its echo
   void ScrollTextArea();
   void FlushEcho();
   void ShowFrame(const CursorView& cursor);

@@ -124,6 +124,9 @@ bool HostNamesHaveCase();
 class InputFile {
  public:
   InputFile(std::string_view dosName, std::string_view place);
+  // An object with no file open yet, for a run that reads many files one
+  // after the other (OpenIn): each takes the same object and its buffer.
+  explicit InputFile(std::string_view place);
   ~InputFile();
 
   // The ordinary file called name (one part, a DOS name) in hostFolder (a
@@ -165,6 +168,13 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
+  // OpenOrdinaryIn and OpenExactlyIn into this object: the file it held is
+  // closed first, and its buffer is kept for the next. False when no file
+  // was found, and none is then open.
+  bool OpenIn(const FolderFiles& folder, std::string_view name, std::string_view shownName,
+              SpellingHint* hint = nullptr, unsigned spellings = kEverySpelling);
+  bool OpenExactly(const FolderFiles& folder, std::string_view spelling, std::string_view shownName);
+
   // The file that was opened.
   const FileIdentity& Identity() const { return identity_; }
 
@@ -182,16 +192,31 @@ class InputFile {
   bool EndedAtMark() const { return atEndMark_; }
 
  private:
-  InputFile(int descriptor, std::string_view place, std::string_view name, FileIdentity identity)
-      : descriptor_(descriptor), place_(place), name_(name), identity_(identity) {}
+  // The host's calls: open one spelling as the descriptor of an ordinary
+  // file (false when none stands there), close it, and read what comes next
+  // into the bytes given (0 at the end of the file; a failure throws).
+  bool OpenDescriptor(const FolderFiles& folder, std::string_view spelling);
+  void Close();
+  std::size_t ReadSome(char* into, std::size_t count);
+
   void Fill();
   void Unread() { --position_; }
+  // Forgets what the last file left in the buffer, which stays.
+  void Restart();
+  std::string_view Buffered() const { return {buffer_.get(), size_}; }
+
   int descriptor_ = -1;
   std::string place_;
   std::string name_;
   FileIdentity identity_;
-  std::string buffer_;
+  // Read into as it stands, never cleared first: a run that reads thousands
+  // of small files pays for their bytes alone.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t room_ = 0;
+  std::size_t size_ = 0;
+  std::size_t mark_ = 0;  // where the first byte 26 of the read stands; size_ when none
   std::size_t position_ = 0;
+  bool filled_ = false;  // a read was made since the file was opened
   bool ended_ = false;
   bool atEndMark_ = false;
 };

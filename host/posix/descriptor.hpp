@@ -1,11 +1,13 @@
 // What the POSIX file calls share: an open that a signal does not cut short,
-// and a descriptor closed on every way out.
+// a descriptor closed on every way out, and a folder's entries read.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 namespace zolma {
 
@@ -31,5 +33,25 @@ class Descriptor {
  private:
   int descriptor_;
 };
+
+// Calls each with the name of every entry of the folder open as descriptor
+// ("." and ".." left out), read straight into a buffer on the stack: no
+// listing object and no look at the folder first. A read that fails ends
+// the listing there, as the end of the folder does.
+template <typename Each>
+void EachFolderEntry(int descriptor, Each&& each) {
+  alignas(8) char entries[32 * 1024];
+  for (;;) {
+    const ssize_t got = getdents64(descriptor, entries, sizeof entries);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") each(name);
+      at += entry->d_reclen;
+    }
+  }
+}
 
 }  // namespace zolma

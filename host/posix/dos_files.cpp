@@ -1,6 +1,5 @@
 #include "files/dos_files.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "files/run_failure.hpp"
 #include "host/posix/descriptor.hpp"
@@ -19,11 +19,6 @@ namespace zolma {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
-// The first read of a file is small: a usage file fits in it, and the buffer
-// is zeroed as it grows, which for hundreds of small files cost more than
-// reading them.
-constexpr std::size_t kFirstReadChunk = 256;
 constexpr char kBadFileName[] = "Bad file name";
 
 int folderScans = 0;
@@ -95,13 +90,8 @@ FolderIndex& IndexOf(const std::string& folder) {
   ++folderScans;
   // A folder that cannot be read is remembered as empty: its look-ups keep
   // the spelling given, and the call that uses the name reports why.
-  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(FolderForCalls(folder)), closedir);
-  if (listing) {
-    while (dirent* entry = readdir(listing.get())) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") Remember(index, name);
-    }
-  }
+  const Descriptor listing(OpenRetrying(FolderForCalls(folder), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC));
+  if (listing.get() >= 0) EachFolderEntry(listing.get(), [&](std::string_view name) { Remember(index, std::string(name)); });
   return index;
 }
 
@@ -137,7 +127,11 @@ FileIdentity IdentityOf(const struct stat& status) {
 
 }  // namespace
 
-std::string HostPath(std::string_view dosName) {
+namespace {
+
+// The host path of a DOS name, each part spelled as given, or as the folder's
+// index spells it (lookUp).
+std::string BuildHostPath(std::string_view dosName, bool lookUp) {
   std::string path;
   if (!dosName.empty() && IsSeparator(dosName.front())) path = "/";
   std::size_t position = 0;
@@ -151,12 +145,16 @@ std::string HostPath(std::string_view dosName) {
     if (part == "..") {
       path = Join(path, part);
     } else {
-      path = Join(path, Spelling(path, part));
+      path = Join(path, lookUp ? Spelling(path, part) : std::string(part));
     }
   }
   if (path.empty() && !dosName.empty()) return ".";
   return path;
 }
+
+}  // namespace
+
+std::string HostPath(std::string_view dosName) { return BuildHostPath(dosName, true); }
 
 bool NameExists(std::string_view dosName) {
   if (BadName(dosName)) return false;
@@ -190,10 +188,23 @@ bool CanOpenForReading(std::string_view dosName) {
 
 InputFile::InputFile(std::string_view dosName, std::string_view place) : place_(place), name_(dosName) {
   if (BadName(dosName)) throw RunFailure(kBadFileName, place_, {name_});
-  std::string host = HostPath(dosName);
   // Not blocking, so that a pipe of that name is refused instead of holding
   // the run up; reading a regular file ignores the flag.
-  int descriptor = OpenRetrying(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  // A name whose every part stands as spelled is its own host path: the open
+  // finds it without a look at each part first. Only a part that is not there
+  // as spelled is looked up in its folder's index.
+  std::string host = BuildHostPath(dosName, false);
+  int descriptor = OpenRetrying(host.c_str(), kFlags);
+  if (descriptor < 0 && errno == ENOENT) {
+    std::string found = HostPath(dosName);
+    if (found != host) {
+      host = std::move(found);
+      descriptor = OpenRetrying(host.c_str(), kFlags);
+    } else {
+      errno = ENOENT;
+    }
+  }
   if (descriptor < 0) Fail(Refined(errno, host), false, place_, name_);
   struct stat status;
   if (fstat(descriptor, &status) == 0) {
@@ -259,17 +270,9 @@ bool FolderFiles::ListNames(const std::function<void(std::string_view)>& each) c
     descriptor = openat(descriptor_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return false;
-  DIR* dir = fdopendir(descriptor);
-  if (dir == nullptr) {
-    close(descriptor);
-    return false;
-  }
+  const Descriptor listing(descriptor);
   ++folderScans;
-  while (dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") each(name);
-  }
-  closedir(dir);
+  EachFolderEntry(listing.get(), each);
   return true;
 }
 
@@ -287,9 +290,7 @@ std::string FolderFiles::IndexedSpelling(std::string_view name) const {
 
 bool HostNamesHaveCase() { return true; }
 
-std::unique_ptr<InputFile> InputFile::OpenExactlyIn(const FolderFiles& folder, std::string_view spelling,
-                                                    std::string_view place, std::string_view shownName) {
-  if (!folder.found_ || BadName(spelling)) return nullptr;
+bool InputFile::OpenDescriptor(const FolderFiles& folder, std::string_view spelling) {
   // The name as the call takes it, without an allocation for a short one.
   char shortName[64];
   std::string longName;
@@ -301,35 +302,42 @@ std::unique_ptr<InputFile> InputFile::OpenExactlyIn(const FolderFiles& folder, s
     longName = spelling;
     name = longName.c_str();
   }
-  FileIdentity identity;
-  const int descriptor = OpenOrdinaryAt(folder.descriptor_, name, place, shownName, identity);
-  if (descriptor < 0) return nullptr;
-  return std::unique_ptr<InputFile>(new InputFile(descriptor, place, shownName, identity));
+  const int descriptor = OpenOrdinaryAt(folder.descriptor_, name, place_, name_, identity_);
+  if (descriptor < 0) return false;
+  descriptor_ = descriptor;
+  return true;
 }
 
-InputFile::~InputFile() {
+void InputFile::Close() {
   if (descriptor_ >= 0) close(descriptor_);
+  descriptor_ = -1;
 }
 
-void InputFile::Fill() {
-  buffer_.resize(buffer_.empty() ? kFirstReadChunk : kReadChunk);
+std::size_t InputFile::ReadSome(char* into, std::size_t count) {
   ssize_t got;
   do {
-    got = read(descriptor_, buffer_.data(), buffer_.size());
+    got = read(descriptor_, into, count);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    int error = errno;
-    buffer_.clear();
-    Fail(error, false, place_, name_);
-  }
-  buffer_.resize(static_cast<std::size_t>(got));
-  position_ = 0;
+  if (got < 0) Fail(errno, false, place_, name_);
+  return static_cast<std::size_t>(got);
 }
 
 std::string FolderProblem(std::string_view dosFolder) {
-  const std::string host = dosFolder.empty() ? std::string(".") : HostPath(dosFolder);
+  // A folder whose every part stands as spelled is its own host path: it is
+  // looked at once, and its folders' indexes only when a part is not there.
+  std::string host = dosFolder.empty() ? std::string(".") : BuildHostPath(dosFolder, false);
   struct stat status;
-  if (stat(host.c_str(), &status) != 0) return errno == EACCES ? "cannot be searched" : "not found";
+  int looked = stat(host.c_str(), &status);
+  if (looked != 0 && errno == ENOENT && !dosFolder.empty()) {
+    std::string found = HostPath(dosFolder);
+    if (found != host) {
+      host = std::move(found);
+      looked = stat(host.c_str(), &status);
+    } else {
+      errno = ENOENT;
+    }
+  }
+  if (looked != 0) return errno == EACCES ? "cannot be searched" : "not found";
   if (!S_ISDIR(status.st_mode)) return "is not a folder";
   if (faccessat(AT_FDCWD, host.c_str(), X_OK, AT_EACCESS) != 0) return "cannot be searched";
   return "";

@@ -1,5 +1,4 @@
 // The file-system seam on POSIX: each call one system call or two.
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -8,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <memory>
 
 #include "files/file_system.hpp"
@@ -94,11 +94,6 @@ class EndingSignalsHeld {
   sigset_t previous_;
 };
 
-// A folder listing closed on every way out.
-struct FolderCloser {
-  void operator()(DIR* folder) const { closedir(folder); }
-};
-
 // Held by this open file from now on, or held by nothing because the file
 // system keeps no locks; false when another holds it.
 bool HeldNow(int descriptor) {
@@ -107,12 +102,16 @@ bool HeldNow(int descriptor) {
 }
 
 // Whether the name still stands for the open file (it was not removed or
-// replaced meanwhile).
-bool StillNamed(int descriptor, const std::string& path) {
-  struct stat open;
+// replaced meanwhile); open learns what the open file is.
+bool StillNamed(int descriptor, const std::string& path, struct stat& open) {
   struct stat named;
   return fstat(descriptor, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
          open.st_ino == named.st_ino;
+}
+
+bool StillNamed(int descriptor, const std::string& path) {
+  struct stat open;
+  return StillNamed(descriptor, path, open);
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -156,16 +155,23 @@ class PosixFileSystem final : public FileSystem {
     // A sweep that found the new file before it was held may hold it now, to
     // remove it, or have removed it already: the name is then taken, and the
     // file is left to the sweep. A file system without locks holds nothing.
-    if (!HeldNow(descriptor) || !StillNamed(descriptor, path)) {
+    struct stat made;
+    if (!HeldNow(descriptor) || !StillNamed(descriptor, path, made)) {
       close(descriptor);
       return HostError::Of(EEXIST);
     }
     if (like != nullptr) {
       // Ownership is kept where the system allows it (the superuser saving the
       // board's file); otherwise the new file is the saver's, with the old bits.
-      [[maybe_unused]] const int ownerKept =
-          fchown(descriptor, static_cast<uid_t>(like->owner), static_cast<gid_t>(like->group));
-      if (fchmod(descriptor, static_cast<mode_t>(like->kept)) != 0) {
+      // What the new file has already (the saver owns the old file, the mask
+      // gave its bits) is not set again.
+      const bool owned = static_cast<std::int64_t>(made.st_uid) == like->owner &&
+                         static_cast<std::int64_t>(made.st_gid) == like->group;
+      if (!owned) {
+        [[maybe_unused]] const int ownerKept =
+            fchown(descriptor, static_cast<uid_t>(like->owner), static_cast<gid_t>(like->group));
+      }
+      if ((!owned || (made.st_mode & 07777) != like->kept) && fchmod(descriptor, static_cast<mode_t>(like->kept)) != 0) {
         const HostError error = LastError();
         close(descriptor);
         unlink(path.c_str());
@@ -219,12 +225,9 @@ class PosixFileSystem final : public FileSystem {
   HostError Remove(const std::string& path) override { return Done(unlink(path.c_str())); }
 
   HostError ListFolder(const std::string& folder, const std::string&, std::vector<std::string>& names) override {
-    const std::unique_ptr<DIR, FolderCloser> listing(opendir(ForCalls(folder)));
-    if (!listing) return LastError();
-    while (const dirent* entry = readdir(listing.get())) {
-      const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") names.emplace_back(name);
-    }
+    const Descriptor listing(OpenRetrying(ForCalls(folder), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC));
+    if (listing.get() < 0) return LastError();
+    EachFolderEntry(listing.get(), [&](std::string_view name) { names.emplace_back(name); });
     return {};
   }
 

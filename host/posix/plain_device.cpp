@@ -14,7 +14,7 @@ namespace {
 
 class DescriptorStreams : public LineStreams {
  public:
-  DescriptorStreams(int input, int output) : input_(input), output_(output), inputIsTerminal_(isatty(input) == 1) {}
+  DescriptorStreams(int input, int output) : input_(input), output_(output) {}
 
   Input WaitForInput(std::chrono::microseconds timeout) override {
     pollfd fd{input_, POLLIN, 0};
@@ -33,14 +33,14 @@ class DescriptorStreams : public LineStreams {
     }
   }
 
+  // Asked only here: a run that never drops keys asks the terminal nothing.
   void DropTyped() override {
-    if (inputIsTerminal_) tcflush(input_, TCIFLUSH);
+    if (isatty(input_) == 1) tcflush(input_, TCIFLUSH);
   }
 
  private:
   int input_;
   int output_;
-  bool inputIsTerminal_;
 };
 
 }  // namespace

@@ -16,8 +16,6 @@ namespace zolma {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr std::size_t kFirstReadChunk = 256;
 constexpr char kBadFileName[] = "Bad file name";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -159,41 +157,34 @@ std::string FolderFiles::IndexedSpelling(std::string_view name) const { return s
 
 bool HostNamesHaveCase() { return false; }
 
-std::unique_ptr<InputFile> InputFile::OpenExactlyIn(const FolderFiles& folder, std::string_view spelling,
-                                                    std::string_view place, std::string_view shownName) {
+bool InputFile::OpenDescriptor(const FolderFiles& folder, std::string_view spelling) {
   // Names here do not depend on case: one open finds any spelling.
-  if (!folder.found_ || BadName(spelling)) return nullptr;
   const std::string host = Join(folder.hostFolder_, spelling);
   Handle file(OpenForReading(host));
   if (!file.valid()) {
     // Nothing there, or a folder: no file. An ordinary file that cannot be
     // opened is reported.
     const DWORD error = OpenError(host);
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) return nullptr;
-    Fail(error, false, place, shownName);
-  }
-  if (!IsOrdinary(file.get())) return nullptr;
-  BY_HANDLE_FILE_INFORMATION information;
-  FileIdentity identity;
-  if (GetFileInformationByHandle(file.get(), &information)) identity = IdentityOf(information);
-  return std::unique_ptr<InputFile>(new InputFile(DescriptorOf(file, place, shownName), place, shownName, identity));
-}
-
-InputFile::~InputFile() {
-  if (descriptor_ >= 0) _close(descriptor_);
-}
-
-void InputFile::Fill() {
-  buffer_.resize(buffer_.empty() ? kFirstReadChunk : kReadChunk);
-  DWORD got = 0;
-  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor_));
-  if (!ReadFile(handle, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) {
-    const DWORD error = GetLastError();
-    buffer_.clear();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) return false;
     Fail(error, false, place_, name_);
   }
-  buffer_.resize(got);
-  position_ = 0;
+  if (!IsOrdinary(file.get())) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileInformationByHandle(file.get(), &information)) identity_ = IdentityOf(information);
+  descriptor_ = DescriptorOf(file, place_, name_);
+  return true;
+}
+
+void InputFile::Close() {
+  if (descriptor_ >= 0) _close(descriptor_);
+  descriptor_ = -1;
+}
+
+std::size_t InputFile::ReadSome(char* into, std::size_t count) {
+  DWORD got = 0;
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor_));
+  if (!ReadFile(handle, into, static_cast<DWORD>(count), &got, nullptr)) Fail(GetLastError(), false, place_, name_);
+  return got;
 }
 
 std::string FolderProblem(std::string_view dosFolder) {

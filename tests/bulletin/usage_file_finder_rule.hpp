@@ -12,7 +12,7 @@
 
 namespace zolma {
 
-inline std::string Contents(std::unique_ptr<InputFile> file) {
+inline std::string Contents(InputFile* file) {
   if (!file) return "none";
   std::string bytes;
   for (int byte = file->Next(); byte >= 0; byte = file->Next()) bytes.push_back(static_cast<char>(byte));
@@ -28,7 +28,7 @@ inline void ExpectTheRule(int doorCount, UsageFileFinder::Listing listing) {
   for (int door = 1; door <= doorCount; ++door) {
     const std::string name = StatsFileName("", door);
     const std::string shown = "PPE\\" + name;
-    const std::string expected = Contents(InputFile::OpenOrdinaryIn(folder, name, "test", shown, &hint));
+    const std::string expected = Contents(InputFile::OpenOrdinaryIn(folder, name, "test", shown, &hint).get());
     EXPECT_EQ(Contents(finder.Open(door, name, shown)), expected) << name;
   }
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "files/dos_files.hpp"
 #include "files/run_failure.hpp"
 #include "support/temp_folder.hpp"
+#include "text/text_rules.hpp"
 
 namespace zolma {
 namespace {
@@ -97,6 +100,9 @@ TEST(UsageItemScanner, RunsCutAnywhereGiveTheItemOfSingleBytes) {
       "   ",                   "",                     "\"unended",           "x,y",
       " \t\"\"rest",          "a\rb",                 "tail blanks      ",  "\x1a\x01\xff z ,",
       limit + "  abcdef",     "\"" + limit + "abcdef\"", limit + "ab",     limit + "     ",
+      // Ended inside the bytes: below the limit, at it, and above it.
+      limit + "ab   ,x",      limit + "abc,x",        limit + "abcd\r\n",  "\"" + limit + "ab\"",
+      "\"" + limit + "abc\"", "  x  ,",               "\t,",                "\"\"",
   };
   for (const std::string& input : inputs) {
     UsageItemScanner single;
@@ -140,6 +146,57 @@ TEST(UsageCount, FromTheNinthCharacterHeldWithinASingle) {
       {"01-15-96 1D400", FLT_MAX},
   };
   for (const Case& c : cases) EXPECT_EQ(UsageCount(c.item), c.count) << c.item;
+}
+
+// A count of digits alone is the number the number syntax gives it.
+TEST(UsageCount, DigitsAloneAreTheNumberTheSyntaxGives) {
+  std::vector<std::string> counts = {"0", "7", "0007", " 42", "\t 42", "\r\n9", "999999999999999",
+                                     "9999999999999999", "123456789012345678901", "16777217", "  000000000000000001",
+                                     "340282356779733661637539395458142568448", "42 ", "4 2", "42!", "+42", "-42"};
+  std::uint64_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    const int digits = 1 + static_cast<int>((seed >> 33) % 17);
+    std::string count = (seed >> 60) % 2 == 0 ? " " : "";
+    std::uint64_t bits = seed;
+    for (int d = 0; d < digits; ++d) {
+      count.push_back(static_cast<char>('0' + bits % 10));
+      bits = bits / 10 * 7 + 3;
+    }
+    counts.push_back(count);
+  }
+  for (const std::string& count : counts) {
+    constexpr double kLargest = FLT_MAX;
+    const float bySyntax = static_cast<float>(std::clamp(TextValue(count), -kLargest, kLargest));
+    EXPECT_EQ(UsageCount("01-15-96" + count), bySyntax) << count;
+  }
+}
+
+// One name made for door after door, or for doors in any order, in one
+// folder or another, is always the door's name.
+TEST(SetStatsFileName, ANameMadeAgainIsTheDoorsName) {
+  std::string name;
+  for (int door = 1; door <= 12000; ++door) {
+    SetStatsFileName(name, "PPE\\", door);
+    ASSERT_EQ(name, StatsFileName("PPE\\", door));
+  }
+  const struct {
+    std::string statsDir;
+    int door;
+  } steps[] = {
+      {"PPE\\", 99},        {"PPE\\", 100},   {"PPE\\", 999},     {"PPE\\", 1000},   {"PPE\\", 1002},
+      {"PPE\\", 1001},      {"", 1002},        {"", 1003},          {"C:\\B\\", 1004}, {"C:\\B\\", 1005},
+      {"C:\\", 1006},       {"PPE\\", 0},     {"PPE\\", 1},       {"PPE\\", -5},     {"PPE\\", -4},
+      {"PPE\\", 999999999}, {"PPE\\", 1000000000}, {"PPE\\", 1000000001}, {"lst", 7}, {"lst", 8},
+  };
+  for (const auto& step : steps) {
+    SetStatsFileName(name, step.statsDir, step.door);
+    EXPECT_EQ(name, StatsFileName(step.statsDir, step.door)) << step.statsDir << step.door;
+  }
+  for (std::string written : {"PPE\\0042.lst", "PPE\\04x.lst", "PPE\\041.LST", "PPE\\41.lst", "QQE\\041.lst"}) {
+    SetStatsFileName(written, "PPE\\", 42);
+    EXPECT_EQ(written, "PPE\\042.lst");
+  }
 }
 
 TEST(StatsFileName, NumberWithThreeDigitsAtLeast) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,71 @@ TEST_F(ConsoleTest, PrintedTextGoesToTheDeviceWithANewlineForEachConsoleNewline)
   console.PrintAt("not cursor output", 20, 1, 7, 0, 1);
   EXPECT_EQ(device.cursorText(), "Bye!\n\ntoo long" + std::string(80, 'z') + "\nz\n");
   EXPECT_TRUE(device.frames().empty());  // printing alone shows nothing
+}
+
+// A device that never shows the screen (a plain output stream): it is
+// handed whole lines where they fit their row, and counts them.
+class LinesOnlyDevice : public ScriptedDevice {
+ public:
+  bool ShowsScreen() const override { return false; }
+  void CursorLine(std::string_view text) override {
+    ++lines_;
+    ConsoleDevice::CursorLine(text);
+  }
+  int lines() const { return lines_; }
+
+ private:
+  int lines_ = 0;
+};
+
+// The text printed, and where the cursor ends, are the same whether the
+// device shows the screen or takes lines alone.
+TEST(ConsoleOnALinesOnlyDevice, PrintsWhatAShownConsolePrints) {
+  using Script = std::function<void(TextConsole&)>;
+  struct Case {
+    const char* what;
+    Script script;
+    int wholeLines;  // handed over at once
+  } cases[] = {
+      {"lines of every length",
+       [](TextConsole& c) {
+         for (std::size_t length : {0, 1, 41, 79, 80, 81, 160, 161, 200}) c.PrintText(std::string(length, 'x'));
+       },
+       5},
+      {"a line after text on its row",
+       [](TextConsole& c) {
+         c.PrintInline("ab");
+         c.PrintText("cd");
+         c.PrintText("ef");
+       },
+       1},
+      {"lines scrolling the text area",
+       [](TextConsole& c) {
+         c.Locate(23, 1);
+         for (int i = 0; i < 30; ++i) c.PrintText("line " + std::to_string(i));
+         c.PrintInline("last");
+       },
+       30},
+      {"a line that does not fit what is left of its row",
+       [](TextConsole& c) {
+         c.Locate(5, 75);
+         c.PrintText("too long");
+         c.PrintText("\xb3\x01\xff");
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    ScriptedDevice shown;
+    TextConsole shownConsole(shown);
+    c.script(shownConsole);
+    LinesOnlyDevice plain;
+    TextConsole plainConsole(plain);
+    c.script(plainConsole);
+    EXPECT_EQ(plain.cursorText(), shown.cursorText()) << c.what;
+    EXPECT_EQ(plainConsole.CursorRow(), shownConsole.CursorRow()) << c.what;
+    EXPECT_EQ(plainConsole.CursorColumn(), shownConsole.CursorColumn()) << c.what;
+    EXPECT_EQ(plain.lines(), c.wholeLines) << c.what;
+  }
 }
 
 // Direct cell operations.

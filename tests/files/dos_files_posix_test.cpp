@@ -76,6 +76,87 @@ TEST_F(Board, NamesResolveExactFirstThenWithoutRegardToCase) {
   for (const Case& c : cases) EXPECT_EQ(HostPath(c.dosName), c.host) << c.dosName;
 }
 
+// A file is read under the name its host path gives; a folder is read for
+// its names only where a part of the name is not there as spelled.
+TEST_F(Board, AFileIsReadUnderItsHostPathLookingUpOnlyWhatIsNotSpelledAsOnDisk) {
+  const std::string root = folder_.Path();
+  struct Case {
+    std::string dosName;
+    std::string contents;
+    int folderScans;
+  } cases[] = {
+      {"PPE\\007.LST", "12-20-26 143\r\n", 0},
+      {"PPE/012.lst", "12-21-26 5\r\n", 0},
+      {"ppe\\007.lst", "12-20-26 143\r\n", 2},
+      {"exact.txt", "lower", 0},
+      {"Exact.Txt", "upper", 1},
+      {"sub\\deep\\file.txt", "deep", 3},
+      {"Sub\\Deep\\file.txt", "deep", 1},
+      {".\\PPE\\..\\PPE\\007.LST", "12-20-26 143\r\n", 0},
+      {"Link.txt", "plain", 0},
+      {root + "/Sub/Deep/File.TXT", "deep", 0},
+  };
+  for (const Case& c : cases) {
+    ForgetFolderIndex();
+    const int before = FolderScansForTests();
+    InputFile file(c.dosName, "test");
+    std::string contents;
+    for (int byte = file.Next(); byte >= 0; byte = file.Next()) contents.push_back(static_cast<char>(byte));
+    EXPECT_EQ(contents, c.contents) << c.dosName;
+    EXPECT_EQ(FolderScansForTests() - before, c.folderScans) << c.dosName;
+  }
+  // Not there in any spelling: the report as before, after the look-up.
+  for (const std::string name : {"missing.txt", "PPE\\missing.lst", "nowhere\\007.lst", "dangling.txt"}) {
+    try {
+      InputFile file(name, "test");
+      ADD_FAILURE() << name << " opened";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.message(), name == std::string("nowhere\\007.lst") ? "Path not found" : "File not found") << name;
+    }
+  }
+}
+
+// Why a usage folder cannot be used, under any spelling of its name, through
+// links, and where the rights to search it or the folder above are missing.
+TEST(FolderProblem, NamesWhyAFolderCannotBeSearched) {
+  ZOLMA_RUN_AS_ORDINARY_USER();
+  TempFolder folder;
+  WriteFileBytes("PPE/001.LST", "x");
+  WriteFileBytes("Sub/Deep/file.txt", "x");
+  WriteFileBytes("plain.txt", "x");
+  fs::create_directory("Shut");
+  fs::create_directory("Shut/Inner");
+  fs::create_directory("Closed");
+  fs::create_directory_symlink("PPE", "Link");
+  fs::create_symlink("nowhere", "Dangling");
+  fs::permissions("Closed", fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions("Shut", fs::perms::owner_read | fs::perms::owner_write);
+  ForgetFolderIndex();
+  const struct {
+    std::string dosFolder;
+    std::string problem;
+  } cases[] = {
+      {"PPE", ""},
+      {"PPE\\", ""},
+      {"ppe\\", ""},
+      {"sub\\DEEP", ""},
+      {".\\PPE\\..\\Sub", ""},
+      {"", ""},
+      {"Link\\", ""},
+      {"plain.txt", "is not a folder"},
+      {"Sub\\Deep\\file.txt", "is not a folder"},
+      {"nowhere", "not found"},
+      {"nowhere\\PPE", "not found"},
+      {"Dangling", "not found"},
+      {"Closed", "cannot be searched"},
+      {"closed\\", "cannot be searched"},
+      {"Shut\\Inner", "cannot be searched"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FolderProblem(c.dosFolder), c.problem) << c.dosFolder;
+  fs::permissions("Closed", fs::perms::owner_all);
+  fs::permissions("Shut", fs::perms::owner_all);
+}
+
 TEST_F(Board, OrdinaryFilesAreFoundAndFoldersAreNot) {
   struct Case {
     std::string dosName;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +62,29 @@ TEST(TextLines, EndAtCrLfLfCrAndByte26) {
   }
 }
 
+// Lines of every length around the reads and the searches of a line's end,
+// with every kind of end, read from a file as in memory.
+TEST(TextLines, LinesOfAnyLengthAndEndReadAsInMemory) {
+  const char* ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n"};
+  std::uint64_t seed = 7;
+  auto next = [&seed](std::uint64_t below) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return (seed >> 33) % below;
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes;
+    while (bytes.size() < 150000) {
+      const std::size_t length = next(4) == 0 ? next(3000) : next(600);
+      for (std::size_t i = 0; i < length; ++i) bytes.push_back(static_cast<char>(' ' + next(95)));
+      bytes += ends[next(std::size(ends))];
+    }
+    if (round % 4 == 0) bytes.insert(next(bytes.size()), 1, '\x1a');
+    TempFolder folder;
+    WriteFileBytes("text.txt", bytes);
+    EXPECT_EQ(ReadTextLines("text.txt", "test"), LinesInMemory(bytes)) << "round " << round;
+  }
+}
+
 TEST(TextLines, NextGivesBytesThenMinusOneForever) {
   TempFolder folder;
   WriteFileBytes("t", "\xff" "A\x1a" "B");
@@ -86,6 +111,27 @@ TEST(TextLines, LinesTellWhetherAByte26EndedThem) {
     while (file.NextLine(line)) {
     }
     EXPECT_EQ(file.EndedAtMark(), c.mark) << c.bytes;
+  }
+}
+
+// A byte 26 right after a line's CR is the end of the file as soon as that
+// line is read, as a byte read after it would be; one after an LF is seen
+// by the next line.
+TEST(TextLines, AByte26AfterALinesCrEndsTheFileWithThatLine) {
+  const struct {
+    std::string bytes;
+    bool mark;
+  } cases[] = {{"a\r\x1a", true}, {"a\x1a", true}, {"a\r\n\x1a", false}, {"a\n\x1a", false}, {"a\r\x1a\nb", true}};
+  for (const auto& c : cases) {
+    TempFolder folder;
+    WriteFileBytes("t", c.bytes);
+    InputFile file("t", "test");
+    std::string line;
+    ASSERT_TRUE(file.NextLine(line));
+    EXPECT_EQ(line, "a");
+    EXPECT_EQ(file.EndedAtMark(), c.mark) << c.bytes;
+    EXPECT_FALSE(file.NextLine(line));
+    EXPECT_TRUE(file.EndedAtMark());
   }
 }
 

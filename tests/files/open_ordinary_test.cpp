@@ -27,5 +27,42 @@ TEST(TextLines, EndAcrossTheFirstShortRead) {
   }
 }
 
+// One file object takes file after file of a folder: each read whole from
+// its start, whatever the one before left in the buffer or ended with.
+TEST(OpenIn, OneFileObjectReadsFileAfterFile) {
+  TempFolder folder;
+  const std::string large = std::string(70000, 'x') + "\r\nend";
+  WriteFileBytes("PPE/001.LST", "one\x1a" "after the mark");
+  WriteFileBytes("PPE/002.LST", large);
+  WriteFileBytes("PPE/004.LST", "four");
+  WriteFileBytes("PPE/005.LST", "");
+  fs::create_directory("PPE/006.LST");
+  WriteFileBytes("PPE/007.LST", "seven\r\n");
+  const FolderFiles files(HostPath("PPE"));
+  InputFile file("test");
+  struct Case {
+    std::string name;
+    bool found;
+    std::string contents;
+    bool mark;
+  } cases[] = {
+      {"001.lst", true, "one", true},   {"002.lst", true, large, false}, {"003.lst", false, "", false},
+      {"004.lst", true, "four", false}, {"005.lst", true, "", false},    {"006.lst", false, "", false},
+      {"007.lst", true, "seven\r\n", false},
+  };
+  std::vector<FileIdentity> identities;
+  for (const Case& c : cases) {
+    ASSERT_EQ(file.OpenIn(files, c.name, "PPE\\" + c.name), c.found) << c.name;
+    if (!c.found) continue;
+    EXPECT_EQ(file.name(), "PPE\\" + c.name);
+    std::string contents;
+    for (std::string_view bytes = file.NextBytes(); !bytes.empty(); bytes = file.NextBytes()) contents.append(bytes);
+    EXPECT_EQ(contents, c.contents) << c.name;
+    EXPECT_EQ(file.EndedAtMark(), c.mark) << c.name;
+    identities.push_back(file.Identity());
+  }
+  for (std::size_t i = 1; i < identities.size(); ++i) EXPECT_NE(identities[i], identities[i - 1]);
+}
+
 }  // namespace
 }  // namespace zolma
