@@ -276,8 +276,9 @@ void FrameRenderer::FillGap(Drawing& drawing, int row, int column, const Screen&
 }
 
 void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt,
-                                     int fromColumn, ColumnStarts* starts) const {
+                                     int fromColumn, ColumnStarts* starts, std::size_t budget) const {
   for (int column = fromColumn; column <= areaColumns_; ++column) {
+    if (drawing.bytes.size() >= budget) return;
     if (starts != nullptr) {
       (*starts)[static_cast<std::size_t>(column)] =
           ColumnStart{drawing.bytes.size(), drawing.pen, drawing.stretches, drawing.moved};
@@ -374,7 +375,7 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
     trial.stretches = start.stretches;
     trial.moved = start.moved;
     std::copy(held.begin() + (at - 1), held.end(), trialHave.begin() + (at - 1));
-    DrawRowErasingAt(trial, row, want, trialHave, at, at);
+    DrawRowErasingAt(trial, row, want, trialHave, at, at, nullptr, best - before);
     if (before + trial.bytes.size() < best) {
       best = before + trial.bytes.size();
       bestAt = at;

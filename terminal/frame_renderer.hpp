@@ -96,8 +96,10 @@ class FrameRenderer {
   // eraseAt: the column from which the row is first erased, 0 for none. The
   // row is drawn from fromColumn on (the columns before it drawn already);
   // starts, when given, gets the drawing's state as it comes to each column.
+  // A drawing that reaches the budget of bytes stops there: it has lost.
   void DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt,
-                        int fromColumn = 1, ColumnStarts* starts = nullptr) const;
+                        int fromColumn = 1, ColumnStarts* starts = nullptr,
+                        std::size_t budget = static_cast<std::size_t>(-1)) const;
   // Every row from the first, over what the terminal holds; stops early once
   // the bytes pass the budget.
   void DrawRows(Drawing& drawing, const Screen& want, Rows& have, int fromRow, std::size_t budget) const;
