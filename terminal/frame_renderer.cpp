@@ -174,6 +174,8 @@ FrameRenderer::MoveText FrameRenderer::MoveBytes(const Pen& pen, int row, int co
 }
 
 void FrameRenderer::MoveTo(Drawing& drawing, int row, int column) const {
+  // Most cells of a row follow the one before: no move to weigh.
+  if (row == drawing.pen.row && column == drawing.pen.column) return;
   const MoveText move = MoveBytes(drawing.pen, row, column);
   if (move.size == 0) return;
   drawing.bytes.append(move.data.data(), move.size);
