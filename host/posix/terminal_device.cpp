@@ -179,10 +179,14 @@ void TerminalDevice::WakePipe::Close() {
 }
 
 TerminalDevice::TerminalDevice(int input, int output, TerminalLook look, TerminalOptions options)
-    : FramedDevice(KeyDecodingFor(look.charset, isatty(input) != 1)),
+    : TerminalDevice(input, output, look, options, isatty(input) == 1) {}
+
+TerminalDevice::TerminalDevice(int input, int output, TerminalLook look, TerminalOptions options,
+                               bool inputIsTerminal)
+    : FramedDevice(KeyDecodingFor(look.charset, !inputIsTerminal)),
       input_(input),
       output_(output),
-      inputIsTerminal_(isatty(input) == 1),
+      inputIsTerminal_(inputIsTerminal),
       options_(options),
       look_(look),
       renderer_(look) {

@@ -51,6 +51,9 @@ class TerminalDevice : public FramedDevice {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // inputIsTerminal: isatty(input), asked once.
+  TerminalDevice(int input, int output, TerminalLook look, TerminalOptions options, bool inputIsTerminal);
+
   // The pipe a signal handler writes a byte to, to wake a wait; both ends
   // closed when the device gives the terminal back, or goes.
   class WakePipe {
