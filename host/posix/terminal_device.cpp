@@ -282,8 +282,12 @@ void TerminalDevice::AwaitCharsetAnswer() {
   const int source = charsetSource_;
   charsetSource_ = -1;
   const CharsetAnswer answer = TakeCharsetAnswer(output_, source, charsetDeadline_);
-  if (answer.charset) look_.charset = *answer.charset;
-  renderer_ = FrameRenderer(look_);
+  // Nothing is drawn before the answer is taken: the renderer made with the
+  // guess is new still, and is made again only for another charset.
+  if (answer.charset && *answer.charset != look_.charset) {
+    look_.charset = *answer.charset;
+    renderer_ = FrameRenderer(look_);
+  }
   keys_.SetDecoding(KeyDecodingFor(look_.charset, !inputIsTerminal_));
   // Keys typed before the answer came are the program's.
   if (source == input_) keys_.Feed(answer.typed);
