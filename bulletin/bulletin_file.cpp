@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "files/dos_files.hpp"
+#include "files/replace_file.hpp"
 #include "text/byte_runs.hpp"
 #include "text/text_rules.hpp"
 
@@ -72,22 +73,90 @@ constexpr std::string_view kNameStart = " @X0B";
 constexpr std::string_view kDateStart = "@X0C";
 constexpr std::string_view kTimesStart = "@X0D";
 
-}  // namespace
+constexpr std::size_t kTimesFieldSize = kFieldGap + kCountWidth;
 
-std::string LastUsedField(std::string_view date) {
-  std::string field = Blanks(kFieldGap);
-  for (char c : date) field.push_back(static_cast<unsigned char>(c) < ' ' ? ' ' : c);
-  return field;
+char* Put(char* to, std::string_view bytes) {
+  std::memcpy(to, bytes.data(), bytes.size());
+  return to + bytes.size();
 }
 
-std::string TimesField(float count) {
+// Five blanks and the date, a byte below 32 as a blank: kFieldGap + date.size() bytes.
+char* PutLastUsedField(char* to, std::string_view date) {
+  std::memset(to, ' ', kFieldGap);
+  to += kFieldGap;
+  for (char c : date) *to++ = static_cast<unsigned char>(c) < ' ' ? ' ' : c;
+  return to;
+}
+
+// kTimesFieldSize bytes.
+char* PutTimesField(char* to, float count) {
   const std::string number = NumberText(count);
   std::string_view shown(number);
   if (!shown.empty() && shown.front() == ' ') shown.remove_prefix(1);
   // The gap, then the last kCountWidth characters of the number set right.
   if (shown.size() > static_cast<std::size_t>(kCountWidth)) shown.remove_prefix(shown.size() - kCountWidth);
-  std::string field(static_cast<std::size_t>(kFieldGap + kCountWidth) - shown.size(), ' ');
-  field.append(shown);
+  const std::size_t blanks = kTimesFieldSize - shown.size();
+  std::memset(to, ' ', blanks);
+  return Put(to + blanks, shown);
+}
+
+// The name with its control bytes as blanks (AppendWithoutControls' rule).
+char* PutWithoutControls(char* to, std::string_view name) {
+  std::memcpy(to, name.data(), name.size());
+  for (std::size_t i = ControlFreeRun(name); i < name.size(); i += 1 + ControlFreeRun(name.substr(i + 1))) {
+    to[i] = ' ';
+  }
+  return to + name.size();
+}
+
+// A door's line up to its usage fields.
+char* PutLineStart(char* to, int doorNumber, std::string_view name) {
+  char digits[16];
+  to = Put(to, kNumberStart);
+  to = Put(to, std::string_view(digits, PutDoorNumber(digits, doorNumber)));
+  to = Put(to, kNameStart);
+  to = PutWithoutControls(to, name);
+  return Put(to, kDateStart);
+}
+
+char* PutLineEnd(char* to) {
+  return Put(to, kLineEnd);
+}
+
+}  // namespace
+
+std::string_view BulletinHead() {
+  static const std::string head = FixedLines();
+  return head;
+}
+
+std::size_t DoorLineRoom(std::string_view name, std::string_view date) {
+  constexpr std::size_t kMostDigits = 16;
+  return kNumberStart.size() + kMostDigits + kNameStart.size() + name.size() + kDateStart.size() + kFieldGap +
+         date.size() + kTimesStart.size() + kTimesFieldSize + kLineEnd.size();
+}
+
+std::size_t PutDoorLine(char* line, int doorNumber, std::string_view name) {
+  char* to = PutLineStart(line, doorNumber, name);
+  to = Put(to, kTimesStart);
+  return static_cast<std::size_t>(PutLineEnd(to) - line);
+}
+
+std::size_t PutDoorLine(char* line, int doorNumber, std::string_view name, std::string_view date, float count) {
+  char* to = PutLastUsedField(PutLineStart(line, doorNumber, name), date);
+  to = PutTimesField(Put(to, kTimesStart), count);
+  return static_cast<std::size_t>(PutLineEnd(to) - line);
+}
+
+std::string LastUsedField(std::string_view date) {
+  std::string field(kFieldGap + date.size(), ' ');
+  PutLastUsedField(field.data(), date);
+  return field;
+}
+
+std::string TimesField(float count) {
+  std::string field(kTimesFieldSize, ' ');
+  PutTimesField(field.data(), count);
   return field;
 }
 
@@ -97,7 +166,7 @@ std::string DoorNumberText(int doorNumber) {
 }
 
 std::string BulletinBytes(const BulletinTable& table) {
-  const std::string fixed = FixedLines();
+  const std::string_view fixed = BulletinHead();
   // The exact size, so that the text is made in one allocation, never copied
   // to a larger one as it grows (door numbers of four digits and more).
   std::size_t size = fixed.size();
@@ -127,6 +196,14 @@ std::string BulletinBytes(const BulletinTable& table) {
 
 void WriteBulletin(std::string_view bulletinPath, const BulletinTable& table, const FilesRead& read) {
   ReplaceFile(bulletinPath, BulletinBytes(table), kWriteBulletin, read);
+}
+
+void WriteBulletinWith(std::string_view bulletinPath, const FilesRead& read,
+                       const std::function<void(FileSink&)>& doors) {
+  ReplaceFileWith(bulletinPath, kWriteBulletin, read, [&](FileSink& out) {
+    out.Write(BulletinHead());
+    doors(out);
+  });
 }
 
 }  // namespace zolma

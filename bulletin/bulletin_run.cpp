@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 #include "bulletin/command_line.hpp"
@@ -38,19 +40,58 @@ constexpr BannerLine kBanner[] = {
     {kWhite, "Reads the usage files, writes the bulletin"},
 };
 
+// The lines NextTextLine takes from the text, counted by their ends: a CR
+// LF, a lone CR or a lone LF ends one, and a last line without an end counts.
+int CountTextLines(std::string_view text) {
+  auto count = [&](char end, auto alone) {
+    std::size_t found = 0;
+    const char* const stop = text.data() + text.size();
+    const char* at = text.data();
+    while ((at = static_cast<const char*>(std::memchr(at, end, static_cast<std::size_t>(stop - at)))) != nullptr) {
+      ++at;
+      if (alone(at, stop)) ++found;
+    }
+    return found;
+  };
+  std::size_t lines = count('\n', [](const char*, const char*) { return true; }) +
+                      count('\r', [](const char* next, const char* stop) { return next == stop || *next != '\n'; });
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++lines;
+  return static_cast<int>(std::min<std::size_t>(lines, std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
-void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue, bool* endMark) {
-  InputFile file(kCatalogueName, kLoadDoorNames);
-  if (catalogue != nullptr) *catalogue = file.Identity();
-  table.rows.clear();
-  std::string line;
-  while (file.NextLine(line)) {
-    BulletinRow row;
-    row.doorName = line.substr(0, std::min<std::size_t>(line.size(), kDescriptionWidth));
-    table.rows.push_back(std::move(row));
+CatalogueText ReadCatalogue() {
+  CatalogueText catalogue;
+  if (std::optional<FileContents> contents = ReadWholeFile(kCatalogueName)) {
+    catalogue.bytes = std::move(contents->bytes);
+    catalogue.identity = contents->identity;
+    catalogue.textSize = TextBeforeEndMark(catalogue.bytes).size();
+    catalogue.endMark = catalogue.textSize < catalogue.bytes.size();
+    catalogue.whole = true;
+    return catalogue;
   }
-  if (endMark != nullptr) *endMark = file.EndedAtMark();
+  // Opening it reports why it cannot be read.
+  InputFile file(kCatalogueName, kLoadDoorNames);
+  catalogue.identity = file.Identity();
+  for (std::string_view bytes = file.NextBytes(); !bytes.empty(); bytes = file.NextBytes()) catalogue.bytes += bytes;
+  catalogue.textSize = catalogue.bytes.size();
+  catalogue.endMark = file.EndedAtMark();
+  return catalogue;
+}
+
+std::string_view DoorNameOf(std::string_view line) {
+  return line.substr(0, std::min<std::size_t>(line.size(), kDescriptionWidth));
+}
+
+void LoadDoorNames(BulletinTable& table, FileIdentity* catalogue, bool* endMark) {
+  const CatalogueText text = ReadCatalogue();
+  if (catalogue != nullptr) *catalogue = text.identity;
+  table.rows.clear();
+  std::string_view rest = text.Text();
+  std::string_view line;
+  while (NextTextLine(rest, line)) table.rows.push_back(BulletinRow{std::string(DoorNameOf(line)), {}, {}});
+  if (endMark != nullptr) *endMark = text.endMark;
 }
 
 BulletinRun::BulletinRun(TextConsole& console, BulletinCommand command, std::vector<std::string>* warnings)
@@ -78,26 +119,28 @@ int BulletinRun::Run() {
 
   // What a killed run left beside the bulletin goes before this one writes.
   RemoveLeftoverTemporaries(bulletinPath_);
-  FileIdentity catalogue;
-  bool endMark = false;
-  LoadDoorNames(table_, &catalogue, &endMark);
+  const CatalogueText catalogue = ReadCatalogue();
+  const std::string_view text = catalogue.Text();
+  // Counted first: the search for usage files plans by the number of doors.
+  const int doorCount = CountTextLines(text);
   // At most the catalogue and a usage file a door: room made once, not
   // doubled (and copied) as a large board's list grows.
-  const std::size_t mostRead = static_cast<std::size_t>(table_.rowCount()) + 1;
+  const std::size_t mostRead = static_cast<std::size_t>(doorCount) + 1;
   read_.identities.reserve(mostRead);
   readDoors_.reserve(mostRead);
-  NoteRead(catalogue, 0);
-  if (warnings_ != nullptr && endMark) {
+  NoteRead(catalogue.identity, 0);
+  if (warnings_ != nullptr && catalogue.endMark) {
     // The board stops at a byte 26 as the bulletin does; what follows one is
-    // the sysop's, and a nightly run must not hide it without a word. Only a
-    // catalogue that has one is read again for what follows it.
-    const std::optional<FileContents> contents = ReadWholeFile(kCatalogueName);
-    if (const auto mark = contents ? FindEndMarkInside(contents->bytes) : std::nullopt) {
+    // the sysop's, and a nightly run must not hide it without a word.
+    const std::optional<FileContents> again = catalogue.whole ? std::nullopt : ReadWholeFile(kCatalogueName);
+    const std::string_view bytes = catalogue.whole ? std::string_view(catalogue.bytes)
+                                   : again        ? std::string_view(again->bytes)
+                                                  : std::string_view();
+    if (const auto mark = FindEndMarkInside(bytes)) {
       warnings_->push_back("ZOLMA.CFG ends at a Ctrl-Z in line " + std::to_string(mark->line) +
                            "; what follows it is not in the bulletin");
     }
   }
-  ReadUsage();
   // The bulletin written over the catalogue or a usage file would destroy
   // what the board needs, whatever spelling or link the command line used:
   // the replace refuses them on the very file it would rename over.
@@ -105,7 +148,7 @@ int BulletinRun::Run() {
     const int door = readDoors_[i];
     return door == 0 ? std::string(kCatalogueName) : StatsFileName(statsDir_, door);
   };
-  WriteBulletin(bulletinPath_, table_, read_);
+  WriteBulletinWith(bulletinPath_, read_, [&](FileSink& out) { ReadUsage(out, text, doorCount); });
 
   console_.SetColor(kLightGrey, kBlack);
   console_.ClearScreen();
@@ -113,7 +156,7 @@ int BulletinRun::Run() {
   return 0;
 }
 
-void BulletinRun::ReadUsage() {
+void BulletinRun::ReadUsage(FileSink& out, std::string_view catalogue, int doorCount) {
   // Resolved once: every usage file lies in this folder, and a door's file is
   // then one open, read and close.
   const std::string folder = HostPath(statsDir_);
@@ -127,20 +170,25 @@ void BulletinRun::ReadUsage() {
       warnings_->push_back("usage folder \"" + shown + "\" " + problem + "; no door has usage data");
     }
   }
-  UsageFileFinder usageFiles(folder, table_.rowCount());
+  UsageFileFinder usageFiles(folder, doorCount);
   std::string fileName;
-  for (int number = 1; number <= table_.rowCount(); ++number) {
-    BulletinRow& row = table_.rows[static_cast<std::size_t>(number - 1)];
+  std::string_view line;
+  for (int number = 1; number <= doorCount && NextTextLine(catalogue, line); ++number) {
+    const std::string_view doorName = DoorNameOf(line);
     // Looked up in the folder by its last part; a failure names it whole.
     SetStatsFileName(fileName, statsDir_, number);
     const std::string_view baseName = std::string_view(fileName).substr(statsDir_.size());
+    // The door's line is made straight into the bulletin's next piece.
     if (auto file = usageFiles.Open(number, baseName, fileName)) {
       NoteRead(file->Identity(), number);
       std::string item = ReadStatsItem(*file);
-      row.lastUsedText = LastUsedField(UsageDate(item));
-      row.timesText = TimesField(UsageCount(item));
+      const std::string_view date = UsageDate(item);
+      const float count = UsageCount(item);
+      out.Took(PutDoorLine(out.Room(DoorLineRoom(doorName, date)), number, doorName, date, count));
+    } else {
+      out.Took(PutDoorLine(out.Room(DoorLineRoom(doorName)), number, doorName));
     }
-    console_.PrintText(row.doorName);
+    console_.PrintText(doorName);
     console_.ShowProgress();
   }
 }

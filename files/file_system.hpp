@@ -153,6 +153,9 @@ class FileSystem {
   // Ending the program from outside (a signal, the console closed) waits
   // while the holder lives: a new file stands beside the one it replaces.
   virtual std::shared_ptr<void> HoldEnding() = 0;
+  // Whether such an end was asked for while held, and waits for the holders:
+  // a file written over a long time gives up its new file for it.
+  virtual bool EndingWaits() = 0;
 };
 
 // The host's file system.

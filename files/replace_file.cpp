@@ -4,8 +4,12 @@
 // the new file goes and the old one stays whole. The backup copy and the
 // sweep of what killed runs left are written here too, over the calls of
 // the file-system seam.
+#include "files/replace_file.hpp"
+
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <stdexcept>
 
 #include "files/dos_files.hpp"
 #include "files/file_system.hpp"
@@ -18,7 +22,7 @@ namespace {
 
 constexpr char kBadFileName[] = "Bad file name";
 constexpr int kTempNameTries = 1000;
-// A file goes out in one write: the largest a system call takes on Linux is
+// A piece goes out in one write: the largest a system call takes on Linux is
 // just under 2 GiB, Windows' WriteFile a 32-bit count.
 constexpr std::size_t kLargestWrite = std::size_t{1} << 30;
 // Links followed before a chain of them counts as a loop, as the system does.
@@ -270,30 +274,147 @@ bool HoldsTheSameBytes(FileSystem& files, HostHandle source, const std::string& 
   return !ReadFull(files, other.get(), &extra, 1, more) && more == 0;
 }
 
+// The sink of a replace: the new file made when the first piece comes (or at
+// the end, for a file of less than a piece), each piece written to it at
+// once. After a failure (or with no target) the pieces go nowhere, and the
+// failure waits for the end of the bytes.
+class NewFileSink final : public FileSink {
+ public:
+  // target: where the file goes, or none. givesWay: an end from outside that
+  // waits is let through at a piece.
+  NewFileSink(FileSystem& files, const ReplaceTarget* target, std::size_t pieceSize, bool givesWay)
+      : FileSink(pieceSize), files_(files), target_(target), givesWay_(givesWay) {}
+
+  // Whatever is still gathered, written; the first call that failed.
+  HostError Finish() {
+    givesWay_ = false;
+    HandRest();
+    if (!started_) Start();
+    return error_;
+  }
+
+  // The new file, once Finish has made it whole.
+  NewFileBeside& file() { return *file_; }
+
+  // The new file removed, and an end from outside let through.
+  void GiveWay() {
+    file_.reset();
+    // Where the host ends the program on another thread, this waits for it.
+    const std::shared_ptr<void> held = files_.HoldEnding();
+  }
+
+ private:
+  void Start() {
+    started_ = true;
+    if (target_ == nullptr) return;
+    file_.emplace(files_);
+    if (HostError error = file_->Create(*target_)) {
+      file_.reset();
+      error_ = error;
+    }
+  }
+
+  void Hand(std::string_view piece) override {
+    if (!started_) Start();
+    if (!file_) return;
+    if (givesWay_ && files_.EndingWaits()) throw EndedFromOutside();
+    if (error_) return;
+    error_ = WriteAll(files_, file_->get(), piece.data(), piece.size());
+  }
+
+  FileSystem& files_;
+  const ReplaceTarget* target_;
+  bool givesWay_;
+  bool started_ = false;
+  std::optional<NewFileBeside> file_;
+  HostError error_;
+};
+
 }  // namespace
 
-void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place,
-                 const FilesRead& kept) {
-  if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
-  if (NamesAFolder(dosName)) Fail(HostError::Kind(ErrorKind::kPathNotFound), place, dosName);
+void FileSink::WriteOver(std::string_view bytes) {
+  if (used_ > 0) {
+    const std::size_t fill = pieceSize_ - used_;
+    std::memcpy(buffer_.get() + used_, bytes.data(), fill);
+    bytes.remove_prefix(fill);
+    used_ = 0;
+    Hand(std::string_view(buffer_.get(), pieceSize_));
+  }
+  if (bytes.size() >= pieceSize_) {
+    Hand(bytes);
+    return;
+  }
+  if (buffer_ == nullptr) buffer_ = std::make_unique_for_overwrite<char[]>(pieceSize_);
+  std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  used_ = bytes.size();
+}
+
+char* FileSink::RoomOver(std::size_t size) {
+  if (size > pieceSize_) throw std::length_error("FileSink::Room");
+  HandRest();
+  if (buffer_ == nullptr) buffer_ = std::make_unique_for_overwrite<char[]>(pieceSize_);
+  return buffer_.get();
+}
+
+void FileSink::HandRest() {
+  if (used_ == 0) return;
+  const std::size_t size = used_;
+  used_ = 0;
+  Hand(std::string_view(buffer_.get(), size));
+}
+
+namespace {
+
+// givesWay: the bytes take long to make, and an end from outside does not
+// wait for them; bytes given at once are written whatever comes.
+void Replace(std::string_view dosName, std::string_view place, const FilesRead& kept,
+             const std::function<void(FileSink&)>& produce, std::size_t pieceSize, bool givesWay) {
   FileSystem& files = CurrentFileSystem();
+  // What went wrong before the bytes were made, kept for their end: a run
+  // reports its reads' failures, and shows all it shows, before the write's.
+  std::exception_ptr targetFailure;
+  ReplaceTarget target;
+  try {
+    if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
+    if (NamesAFolder(dosName)) Fail(HostError::Kind(ErrorKind::kPathNotFound), place, dosName);
+    if (HostError refusal = FindReplaceTarget(files, HostPath(dosName), target)) Fail(refusal, place, dosName);
+  } catch (const RunFailure&) {
+    targetFailure = std::current_exception();
+  }
+  NewFileSink sink(files, targetFailure ? nullptr : &target, pieceSize, givesWay);
+  try {
+    produce(sink);
+  } catch (const EndedFromOutside&) {
+    sink.GiveWay();
+    throw;
+  }
+  if (targetFailure) std::rethrow_exception(targetFailure);
+
   std::optional<std::size_t> refused;
   auto refuse = [&] {
     throw RunFailure(HostError::Kind(ErrorKind::kAccessError).DosMessage(true),
                      std::string(place) + " (a file this run reads)",
                      {std::string(dosName), kept.nameOf ? kept.nameOf(*refused) : std::string()});
   };
-  ReplaceTarget target;
-  if (HostError refusal = FindReplaceTarget(files, HostPath(dosName), target)) Fail(refusal, place, dosName);
   // Refused at once when it is plain already; the look that counts is the last.
   if (target.exists && (refused = NewFileBeside::Among(kept, target.status.identity))) refuse();
-  NewFileBeside file(files);
-  if (HostError error = file.Create(target)) Fail(error, place, dosName);
-  if (HostError error = WriteAll(files, file.get(), bytes.data(), bytes.size())) Fail(error, place, dosName);
-  if (HostError error = file.Commit(kept, refused)) {
+  if (HostError error = sink.Finish()) Fail(error, place, dosName);
+  if (HostError error = sink.file().Commit(kept, refused)) {
     if (refused) refuse();
     Fail(error, place, dosName);
   }
+}
+
+}  // namespace
+
+void ReplaceFileWith(std::string_view dosName, std::string_view place, const FilesRead& kept,
+                     const std::function<void(FileSink&)>& produce, std::size_t pieceSize) {
+  Replace(dosName, place, kept, produce, pieceSize, true);
+}
+
+void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_view place,
+                 const FilesRead& kept) {
+  Replace(dosName, place, kept, [bytes](FileSink& sink) { sink.Write(bytes); }, kReplacePieceSize, false);
 }
 
 std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName) {

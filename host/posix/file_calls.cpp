@@ -76,12 +76,14 @@ FileStatus StatusOf(const struct stat& status) {
 // The signals that end a program are held while a new file stands beside
 // the one it replaces, so that an end there (a shutdown, a hangup) leaves no
 // unfinished file behind: they act once it is renamed or removed.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
 class EndingSignalsHeld {
  public:
   EndingSignalsHeld() {
     sigset_t ending;
     sigemptyset(&ending);
-    for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&ending, signalNumber);
+    for (int signalNumber : kEndingSignals) sigaddset(&ending, signalNumber);
     sigprocmask(SIG_BLOCK, &ending, &previous_);
   }
   ~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
@@ -249,6 +251,19 @@ class PosixFileSystem final : public FileSystem {
   unsigned long ProcessId() override { return static_cast<unsigned long>(getpid()); }
 
   std::shared_ptr<void> HoldEnding() override { return std::make_shared<EndingSignalsHeld>(); }
+
+  // A held signal that is ignored ends nothing when let through.
+  bool EndingWaits() override {
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return false;
+    for (int signalNumber : kEndingSignals) {
+      if (sigismember(&pending, signalNumber) != 1) continue;
+      struct sigaction action {};
+      if (sigaction(signalNumber, nullptr, &action) != 0) return true;
+      if ((action.sa_flags & SA_SIGINFO) != 0 || action.sa_handler != SIG_IGN) return true;
+    }
+    return false;
+  }
 };
 
 }  // namespace

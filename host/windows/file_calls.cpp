@@ -244,6 +244,7 @@ class WindowsFileSystem final : public FileSystem {
   unsigned long ProcessId() override { return GetCurrentProcessId(); }
 
   std::shared_ptr<void> HoldEnding() override { return std::make_shared<WorkThatMustFinish>(); }
+  bool EndingWaits() override { return zolma::EndingWaits(); }
 };
 
 }  // namespace

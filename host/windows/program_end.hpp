@@ -16,4 +16,7 @@ class WorkThatMustFinish {
 // Returns once no such work runs; from then on none starts.
 void WaitForWorkThatMustFinish();
 
+// Whether an end waits in WaitForWorkThatMustFinish.
+bool EndingWaits();
+
 }  // namespace zolma

@@ -130,6 +130,46 @@ TEST(BulletinBytes, OneLinePerDoorAfterTheFixedLines) {
   }
 }
 
+// The line a run makes in place is the one BulletinBytes makes of the row
+// with LastUsedField and TimesField.
+TEST(PutDoorLine, IsTheLineOfTheRow) {
+  struct Case {
+    int door;
+    std::string name;
+    bool usage;
+    std::string date;
+    float count;
+  };
+  const Case cases[] = {
+      {1, Pad("Games"), false, "", 0},
+      {45, Pad("Games"), true, "01-15-96", 23},
+      {1000, "", true, "", 0},
+      {3, std::string("\x1b[2J\x07" "Ch\x7f" "at\r\n\t\0!", 15), true, std::string("01\x01\0-96", 7), -12345678},
+      {7, "\x80\xe9 @X0E@CLS@", true, "12-31-99", 1.5e38f},
+  };
+  for (const Case& c : cases) {
+    BulletinTable table;
+    table.rows.resize(static_cast<std::size_t>(c.door));
+    BulletinRow& row = table.rows.back();
+    row.doorName = c.name;
+    if (c.usage) {
+      row.lastUsedText = LastUsedField(c.date);
+      row.timesText = TimesField(c.count);
+    }
+    const int number = table.rowCount();
+    std::string line(DoorLineRoom(c.name, c.date), '?');
+    const std::size_t size = c.usage ? PutDoorLine(line.data(), number, c.name, c.date, c.count)
+                                     : PutDoorLine(line.data(), number, c.name);
+    ASSERT_LE(size, line.size()) << c.door;
+    line.resize(size);
+    EXPECT_EQ(line, Lines(BulletinBytes(table)).back() + "\r\n") << c.door;
+  }
+  // A number of nine digits fits the room.
+  std::string line(DoorLineRoom("Name", "01-15-96"), '?');
+  line.resize(PutDoorLine(line.data(), 123456789, "Name", "01-15-96", 5));
+  EXPECT_EQ(line, "@X0F123456789 @X0BName@X0C     01-15-96@X0D" + TimesField(5) + "\r\n");
+}
+
 TEST(BulletinBytes, DoorLineBytesAndColumns) {
   BulletinTable table;
   table.rows.resize(7, BulletinRow{Pad("Games"), "", ""});

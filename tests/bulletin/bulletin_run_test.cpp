@@ -179,6 +179,47 @@ TEST_F(BulletinRunTest, DoorNamesShowInWhiteBelowTheBannerUntilAFailure) {
   EXPECT_EQ(ReadFileBytes("BLT9"), "old\r\n");
 }
 
+// A board large enough that the bulletin goes out in many pieces: a usage
+// file that fails late in the run leaves the old bulletin and nothing else.
+TEST_F(BulletinRunTest, AFailureAfterPiecesWereWrittenLeavesTheOldBulletin) {
+  std::vector<std::string> lines;
+  for (int door = 1; door <= 6000; ++door) lines.push_back(CatalogueLine("Door " + std::to_string(door)));
+  WriteFileBytes("zolma.cfg", TextFile(lines));
+  WriteFileBytes("PPE/001.lst", "12-21-26 1\r\n");
+  WriteFileBytes("PPE/5000.lst", "");
+  WriteFileBytes("BLT9", "old\r\n");
+  const std::vector<std::string> before = FolderNames();
+  TestFileSystem files;
+  EXPECT_EQ(FailureOf([&] { Run("PPE BLT9"); }), "Input past end of file");
+  EXPECT_GT(files.writeSizes().size(), 1u) << "the failure came before pieces were written";
+  EXPECT_EQ(ReadFileBytes("BLT9"), "old\r\n");
+  EXPECT_EQ(FolderNames(), before);
+}
+
+// CR LF, a lone CR and a lone LF each end a door's line; a last line without
+// an end is a door too, and so is an empty line.
+TEST_F(BulletinRunTest, LineEndsOfEveryKindEndADoor) {
+  struct Case {
+    const char* name;
+    std::string catalogue;
+    std::vector<std::string> doors;
+  };
+  const Case cases[] = {
+      {"mixed ends", "One\rTwo\nThree\r\n\r\rSix", {"One", "Two", "Three", "", "", "Six"}},
+      {"a CR at the very end", "One\r", {"One"}},
+      {"LF CR", "One\n\rThree\n", {"One", "", "Three"}},
+      {"ends only", "\r\n\n\r", {"", "", ""}},
+      {"one line without an end", "Alone", {"Alone"}},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes("zolma.cfg", c.catalogue);
+    EXPECT_EQ(Run("NOWHERE BLT9"), 0) << c.name;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < c.doors.size(); ++i) expected.push_back(DoorLine(DoorNumberText(static_cast<int>(i) + 1), c.doors[i]));
+    EXPECT_EQ(DoorLines(ReadFileBytes("BLT9")), expected) << c.name;
+  }
+}
+
 TEST_F(BulletinRunTest, MissingUsageFolderListsEveryDoorWithoutData) {
   WriteFileBytes("zolma.cfg", TextFile({"One", "Two"}));
   EXPECT_EQ(Run("NOWHERE BLT9"), 0);

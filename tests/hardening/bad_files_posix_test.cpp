@@ -107,10 +107,14 @@ TEST(BadUsageFile, SparseGigabyteEndsItsItemAtTheLimit) {
   const std::uint64_t before = *BytesReadSoFar();
   EXPECT_EQ(run.Run(), 0);
   EXPECT_LE(*BytesReadSoFar() - before, kMostRead + 64 * 1024) << "the catalogue, two usage files";
-  ASSERT_EQ(run.table().rowCount(), 2);
-  EXPECT_EQ(run.table().rows[0].lastUsedText, std::string(13, ' '));
-  EXPECT_EQ(run.table().rows[0].timesText, std::string(12, ' ') + "0");
-  EXPECT_EQ(run.table().rows[1].lastUsedText, "     01-15-96");
+  BulletinTable doors;
+  LoadDoorNames(doors);
+  ASSERT_EQ(doors.rowCount(), 2);
+  doors.rows[0].lastUsedText = std::string(13, ' ');
+  doors.rows[0].timesText = std::string(12, ' ') + "0";
+  doors.rows[1].lastUsedText = "     01-15-96";
+  doors.rows[1].timesText = std::string(11, ' ') + "23";
+  EXPECT_EQ(ReadFileBytes("BLT"), BulletinBytes(doors));
 }
 
 TEST_F(WithoutRights, UnreadableCatalogueIsReported) {

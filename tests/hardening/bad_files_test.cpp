@@ -131,10 +131,9 @@ TEST(BadCatalogue, BulletinListsEveryLine) {
     BulletinRun run(console, "PPE BLT");
     EXPECT_EQ(run.Run(), 0);
     const std::vector<std::string> lines = TextLinesOf(c.bytes);
-    ASSERT_EQ(run.table().rowCount(), static_cast<int>(lines.size()));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_EQ(run.table().rows[i].doorName, lines[i].substr(0, 41));
-    }
+    BulletinTable doors;
+    for (const std::string& line : lines) doors.rows.push_back(BulletinRow{line.substr(0, 41), {}, {}});
+    EXPECT_EQ(ReadFileBytes("BLT"), BulletinBytes(doors));
     EXPECT_EQ(SplitLines(ReadFileBytes("BLT")).size(), 5 + lines.size());
   }
 }
@@ -176,11 +175,11 @@ TEST(BadUsageFolder, AFileInsteadOfTheFolderGivesNoUsage) {
   TextConsole console(device);
   BulletinRun run(console, "PPE BLT");
   EXPECT_EQ(run.Run(), 0);
-  ASSERT_EQ(run.table().rowCount(), 3);
-  for (const BulletinRow& row : run.table().rows) {
-    EXPECT_EQ(row.lastUsedText, "");
-    EXPECT_EQ(row.timesText, "");
-  }
+  // Three doors, none with usage data.
+  BulletinTable doors;
+  LoadDoorNames(doors);
+  ASSERT_EQ(doors.rowCount(), 3);
+  EXPECT_EQ(ReadFileBytes("BLT"), BulletinBytes(doors));
   EXPECT_EQ(SplitLines(ReadFileBytes("BLT")).size(), 8u);
 }
 

@@ -26,6 +26,7 @@ HostError TestFileSystem::Write(HostHandle file, const char* data, std::size_t s
     if (bytesUntilDiskFull_ == 0) return HostError::Kind(ErrorKind::kDiskFull);
     size = std::min(size, static_cast<std::size_t>(bytesUntilDiskFull_));
   }
+  writeSizes_.push_back(size);
   const HostError error = host_.Write(file, data, size, written);
   if (!error && bytesUntilDiskFull_ >= 0) bytesUntilDiskFull_ -= static_cast<long long>(written);
   return error;

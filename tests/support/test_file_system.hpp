@@ -30,8 +30,16 @@ class TestFileSystem final : public FileSystem {
   // another object in there); empty turns it off.
   void BeforeRename(std::function<void()> call) { beforeRename_ = std::move(call); }
 
+  // An end from outside is taken to wait once this many more writes were
+  // made (on top of the host's own); negative turns it off.
+  void EndingWaitsAfterWrites(long long writes) {
+    endingAfterWrites_ = writes < 0 ? -1 : static_cast<long long>(writeSizes_.size()) + writes;
+  }
+
   // The names whose creation was refused, in order.
   const std::vector<std::string>& refusedNames() const { return refused_; }
+  // The size of every write call that went on to the host, in order.
+  const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
 
   PathStyle Style() const override { return host_.Style(); }
   HostError StatusOfName(const std::string& path, FileStatus& status) override {
@@ -69,6 +77,10 @@ class TestFileSystem final : public FileSystem {
   HostError RemoveHeld(HostHandle file, const std::string& path) override { return host_.RemoveHeld(file, path); }
   unsigned long ProcessId() override { return host_.ProcessId(); }
   std::shared_ptr<void> HoldEnding() override { return host_.HoldEnding(); }
+  bool EndingWaits() override {
+    return (endingAfterWrites_ >= 0 && static_cast<long long>(writeSizes_.size()) >= endingAfterWrites_) ||
+           host_.EndingWaits();
+  }
 
  private:
   FileSystem& host_;
@@ -77,6 +89,8 @@ class TestFileSystem final : public FileSystem {
   long long bytesUntilDiskFull_ = -1;
   int createsToRefuse_ = 0;
   std::vector<std::string> refused_;
+  std::vector<std::size_t> writeSizes_;
+  long long endingAfterWrites_ = -1;
   std::function<void()> beforeRename_;
   std::set<HostHandle> made_;  // the open files that CreateNew made
 };
