@@ -215,7 +215,7 @@ void BulletinRun::ShowBanner() {
   for (const BannerLine& line : kBanner) {
     console_.SetColor(line.color, kBlack);
     double margin = (kScreenColumns - static_cast<double>(line.text.size())) / 2;
-    console_.PrintInline(Blanks(static_cast<int>(std::nearbyint(margin))));
+    console_.PrintInline(Blanks(static_cast<int>(RoundHalfEven(margin))));
     console_.PrintText(line.text);
   }
 }

@@ -14,11 +14,11 @@ constexpr char kLoadTable[] = "LoadDoorTable";
 
 // The characters of the line in columns first to first + width - 1, as many
 // as the line holds, filled out with blanks to the width.
-std::string Columns(std::string_view line, int first, int width) {
-  auto start = static_cast<std::size_t>(first - 1);
-  std::string field(start < line.size() ? line.substr(start, static_cast<std::size_t>(width)) : "");
+// Put straight into the field: a start fills five hundred doors.
+void AssignColumns(std::string& field, std::string_view line, int first, int width) {
+  const auto start = static_cast<std::size_t>(first - 1);
+  field.assign(start < line.size() ? line.substr(start, static_cast<std::size_t>(width)) : std::string_view());
   field.resize(static_cast<std::size_t>(width), ' ');
-  return field;
 }
 
 // Every field written at its width keeps every later column in its place.
@@ -55,16 +55,29 @@ std::string CatalogueLine(const DoorEntry& door, std::string_view pathText) {
   return line;
 }
 
+namespace {
+
+// Every field of the door is set from the line.
+void SetDoorFromLine(DoorEntry& door, std::string_view line) {
+  AssignColumns(door.description, line, 1, kDescriptionWidth);
+  AssignColumns(door.ppePath, line, 43, kPathWidth);
+  AssignColumns(door.category, line, 67, 1);
+  AssignColumns(door.ppeFlag, line, 69, 1);
+  if (door.ppeFlag == "!") door.ppeFlag = "Y";
+  AssignColumns(door.highlight, line, 71, 1);
+  if (!IsHighlight(door.highlight)) door.highlight = " ";
+  AssignColumns(door.shortcut, line, 73, kShortcutWidth);
+  // As UpperCase: a to z only.
+  for (char& c : door.shortcut) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+}  // namespace
+
 DoorEntry DoorFromLine(std::string_view line) {
   DoorEntry door;
-  door.description = Columns(line, 1, kDescriptionWidth);
-  door.ppePath = Columns(line, 43, kPathWidth);
-  door.category = Columns(line, 67, 1);
-  door.ppeFlag = Columns(line, 69, 1);
-  if (door.ppeFlag == "!") door.ppeFlag = "Y";
-  door.highlight = Columns(line, 71, 1);
-  if (!IsHighlight(door.highlight)) door.highlight = " ";
-  door.shortcut = UpperCase(Columns(line, 73, kShortcutWidth));
+  SetDoorFromLine(door, line);
   return door;
 }
 
@@ -85,7 +98,7 @@ void LoadDoorTableFrom(DoorTable& table, std::string_view bytes) {
   while (NextTextLine(text, line)) {
     ++count;
     table.EnsureSlots(count);
-    table[count] = DoorFromLine(line);
+    SetDoorFromLine(table[count], line);
   }
   for (int number = count + 1; number <= table.SlotCount(); ++number) table[number] = DoorEntry{};
   table.doorCount = count;

@@ -1,6 +1,5 @@
 // The four editing commands of the command bar: add, change, delete, insert.
 
-#include <cmath>
 #include <string>
 
 #include "text/text_rules.hpp"
@@ -127,7 +126,7 @@ void DoorEditor::ChangeDoor() {
   // A slot outside the list is never shown nor saved: editing it would
   // report a change that goes nowhere. The door is the one the number comes
   // to, so 0.7 is door 1.
-  const float rounded = std::nearbyint(doorNumberAnswer_);
+  const float rounded = RoundHalfEven(doorNumberAnswer_);
   if (!(rounded >= 1 && rounded <= static_cast<float>(table_.doorCount))) {
     ReshowPage();
     return;

@@ -1,7 +1,6 @@
 // The main screen, the browse loop and its command bar, and the pieces the
 // editing commands share: the dialog window, the number prompt, the page reset.
 
-#include <cmath>
 #include <string>
 
 #include "text/text_rules.hpp"
@@ -122,7 +121,7 @@ bool DoorEditor::DoorNumberInRange() const {
 }
 
 int DoorEditor::DoorNumberSlot() const {
-  return static_cast<int>(std::nearbyint(doorNumberAnswer_));
+  return static_cast<int>(RoundHalfEven(doorNumberAnswer_));
 }
 
 }  // namespace zolma

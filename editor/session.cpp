@@ -64,14 +64,18 @@ int DoorEditor::Run() {
     // Read once: the notice, the layout test, the doors and the mark that
     // the save compares with all come from these bytes and that open.
     TellOfEndMarkInside(contents->bytes);
-    bool converted = false;
-    if (!CheckCatalogueLayout(IsCurrentLayoutOf(contents->bytes), converted)) return 0;
-    if (converted) {
-      LoadCatalogue();
-    } else {
+    const bool current = IsCurrentLayoutOf(contents->bytes);
+    if (current) {
+      // The doors are taken before the backup, which touches no door, and
+      // the bytes let go: the backup's copy then takes their room rather
+      // than more.
       LoadDoorTableFrom(table_, contents->bytes);
       catalogueRead_ = MarkOf(contents);
+      contents.reset();
     }
+    bool converted = false;
+    if (!CheckCatalogueLayout(current, converted)) return 0;
+    if (converted) LoadCatalogue();
   } else {
     // Not readable whole: the looks one at a time give the failure reports.
     if (FileExists(kCatalogueName) == 0) RequireReadableCatalogue();

@@ -18,7 +18,9 @@ struct ReadMark {
   std::uint64_t hash = 0;
 };
 
-// A 64-bit FNV-1a hash of the bytes.
+// A 64-bit hash of the bytes: FNV-1a under 32 bytes; beyond that the bytes go
+// 32 at a time into four lanes of FNV steps on words, folded together before
+// the last bytes.
 std::uint64_t BytesHash(std::string_view bytes);
 
 ReadMark MarkOf(const std::optional<FileContents>& contents);

@@ -91,11 +91,12 @@ int RunOnHost(std::string_view programName, const std::function<int(TextConsole&
     internalError = error.what();
     status = kFailureExitStatus;
   }
+  const bool answeredUtf8 = host.utf8Now ? host.utf8Now() : utf8;
   device.reset();  // the terminal is given back before anything goes to standard error
-  for (const std::string& line : unseenReport) WriteErrorLine(line, utf8);
-  for (const std::string& note : host.notes) WriteErrorLine(name + ": " + note, utf8);
-  for (const std::string& warning : warnings) WriteErrorLine(name + ": warning: " + warning, utf8);
-  if (!internalError.empty()) WriteErrorLine(name + ": internal error: " + internalError, utf8);
+  for (const std::string& line : unseenReport) WriteErrorLine(line, answeredUtf8);
+  for (const std::string& note : host.notes) WriteErrorLine(name + ": " + note, answeredUtf8);
+  for (const std::string& warning : warnings) WriteErrorLine(name + ": warning: " + warning, answeredUtf8);
+  if (!internalError.empty()) WriteErrorLine(name + ": internal error: " + internalError, answeredUtf8);
   return status;
 }
 

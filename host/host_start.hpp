@@ -19,6 +19,8 @@ struct HostStart {
   bool screen = false;    // the device draws the screen (a terminal, a console); else plain lines
   bool keyboard = false;  // keys come from a terminal or console, where a person can answer
   bool utf8 = false;      // how text goes to standard error
+  // The same, asked while the device is there, where it is known only later.
+  std::function<bool()> utf8Now;
   std::function<void()> flushLines;  // writes out the plain lines not yet written
   // Whether text of that width printed on that console row stands where the
   // screen shows it (a terminal may be smaller than the console).

@@ -174,6 +174,8 @@ FrameRenderer::MoveText FrameRenderer::MoveBytes(const Pen& pen, int row, int co
 }
 
 void FrameRenderer::MoveTo(Drawing& drawing, int row, int column) const {
+  // Most cells of a row follow the one before: no move to weigh.
+  if (row == drawing.pen.row && column == drawing.pen.column) return;
   const MoveText move = MoveBytes(drawing.pen, row, column);
   if (move.size == 0) return;
   drawing.bytes.append(move.data.data(), move.size);
@@ -275,9 +277,14 @@ void FrameRenderer::FillGap(Drawing& drawing, int row, int column, const Screen&
   }
 }
 
-void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have,
-                                     int eraseAt) const {
-  for (int column = 1; column <= areaColumns_; ++column) {
+void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt,
+                                     int fromColumn, ColumnStarts* starts, std::size_t budget) const {
+  for (int column = fromColumn; column <= areaColumns_; ++column) {
+    if (drawing.bytes.size() >= budget) return;
+    if (starts != nullptr) {
+      (*starts)[static_cast<std::size_t>(column)] =
+          ColumnStart{drawing.bytes.size(), drawing.pen, drawing.stretches, drawing.moved};
+    }
     const Cell& cell = want.At(row, column);
     if (column == eraseAt) {
       MoveTo(drawing, row, column);
@@ -332,39 +339,58 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
     if (!LooksSame(have[column - 1], want.At(row, column))) lastChanged = column;
   }
   if (lastChanged == 0) return;
+  if (!look_.erase) {
+    DrawRowErasingAt(drawing, row, want, have, 0);
+    return;
+  }
+  // The row drawn without an erase, and the state it came to each column
+  // in. Each start of a run of blanks long enough to pay for an erase, and
+  // followed by a change, is a place to erase the rest of the row from; the
+  // cheapest drawing wins, the earliest of equals. Up to such a start a
+  // drawing that erases there does what the one without an erase does (a
+  // run of blanks before it never reaches it: the cell before it is no blank
+  // of its background), so only the rest of the row is tried again.
+  const Row held = have;
+  const std::size_t startSize = drawing.bytes.size();
+  ColumnStarts starts;
+  DrawRowErasingAt(drawing, row, want, have, 0, 1, &starts);
+  std::size_t best = drawing.bytes.size() - startSize;
   int bestAt = 0;
-  if (look_.erase) {
-    // Each start of a run of blanks long enough to pay for an erase, and
-    // followed by a change, is a place to erase the rest of the row from;
-    // the cheapest wins.
-    std::size_t best = std::string::npos;
-    // One trial drawing for all: its bytes keep their room from try to try.
-    Drawing trial;
-    for (int at = 0; at <= lastChanged; at = at == 0 ? 1 : at + 1) {
-      if (at > 0) {
-        const Cell& cell = want.At(row, at);
-        if (cell.character != ' ') continue;
-        const int background = Background(cell);
-        if (at > 1 && IsBlankOn(want.At(row, at - 1), background)) continue;
-        int end = at;
-        while (end <= areaColumns_ && end < at + kShortestErasedRun && IsBlankOn(want.At(row, end), background)) {
-          ++end;
-        }
-        if (end - at < kShortestErasedRun && end <= areaColumns_) continue;
-      }
-      trial.bytes.clear();
-      trial.pen = drawing.pen;
-      trial.stretches = drawing.stretches;
-      trial.moved = drawing.moved;
-      Row trialHave = have;
-      DrawRowErasingAt(trial, row, want, trialHave, at);
-      if (trial.bytes.size() < best) {
-        best = trial.bytes.size();
-        bestAt = at;
-      }
+  // One trial drawing for all: its bytes keep their room from try to try.
+  Drawing trial;
+  Row trialHave;
+  for (int at = 1; at <= lastChanged; ++at) {
+    const Cell& cell = want.At(row, at);
+    if (cell.character != ' ') continue;
+    const int background = Background(cell);
+    if (at > 1 && IsBlankOn(want.At(row, at - 1), background)) continue;
+    int end = at;
+    while (end <= areaColumns_ && end < at + kShortestErasedRun && IsBlankOn(want.At(row, end), background)) {
+      ++end;
+    }
+    if (end - at < kShortestErasedRun && end <= areaColumns_) continue;
+    const ColumnStart& start = starts[static_cast<std::size_t>(at)];
+    const std::size_t before = start.size - startSize;
+    if (before >= best) break;  // the drawings only grow from column to column
+    trial.bytes.clear();
+    trial.pen = start.pen;
+    trial.stretches = start.stretches;
+    trial.moved = start.moved;
+    std::copy(held.begin() + (at - 1), held.end(), trialHave.begin() + (at - 1));
+    DrawRowErasingAt(trial, row, want, trialHave, at, at, nullptr, best - before);
+    if (before + trial.bytes.size() < best) {
+      best = before + trial.bytes.size();
+      bestAt = at;
     }
   }
-  DrawRowErasingAt(drawing, row, want, have, bestAt);
+  if (bestAt == 0) return;
+  const ColumnStart& start = starts[static_cast<std::size_t>(bestAt)];
+  drawing.bytes.resize(start.size);
+  drawing.pen = start.pen;
+  drawing.stretches = start.stretches;
+  drawing.moved = start.moved;
+  std::copy(held.begin() + (bestAt - 1), held.end(), have.begin() + (bestAt - 1));
+  DrawRowErasingAt(drawing, row, want, have, bestAt, bestAt);
 }
 
 void FrameRenderer::DrawRows(Drawing& drawing, const Screen& want, Rows& have, int fromRow,

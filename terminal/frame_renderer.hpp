@@ -85,8 +85,21 @@ class FrameRenderer {
   // Draws row so that it shows the wanted cells over the ones it holds,
   // choosing by cost where (if at all) to erase to the end of the row.
   void DrawRow(Drawing& drawing, int row, const Screen& want, Row& have) const;
-  // eraseAt: the column from which the row is first erased, 0 for none.
-  void DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt) const;
+  // Where a drawing stood when it came to a column of a row.
+  struct ColumnStart {
+    std::size_t size = 0;
+    Pen pen;
+    int stretches = 0;
+    bool moved = true;
+  };
+  using ColumnStarts = std::array<ColumnStart, kScreenColumns + 1>;
+  // eraseAt: the column from which the row is first erased, 0 for none. The
+  // row is drawn from fromColumn on (the columns before it drawn already);
+  // starts, when given, gets the drawing's state as it comes to each column.
+  // A drawing that reaches the budget of bytes stops there: it has lost.
+  void DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt,
+                        int fromColumn = 1, ColumnStarts* starts = nullptr,
+                        std::size_t budget = static_cast<std::size_t>(-1)) const;
   // Every row from the first, over what the terminal holds; stops early once
   // the bytes pass the budget.
   void DrawRows(Drawing& drawing, const Screen& want, Rows& have, int fromRow, std::size_t budget) const;

@@ -1,5 +1,7 @@
 #include "text/text_rules.hpp"
 
+#include "text/exact_numbers.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
-#include <system_error>
 
 namespace zolma {
 namespace {
@@ -18,7 +19,7 @@ constexpr double kLargestDouble = std::numeric_limits<double>::max();
 // by one more nonzero digit. No double or halfway point between two doubles
 // needs more than 767 digits, so the cut never changes how the value rounds,
 // and the conversion stays linear however long the typed number is.
-constexpr std::size_t kKeptDigits = 800;
+constexpr std::size_t kKeptDigits = kMaxExactDigits;
 
 // Far beyond any exponent that matters, and far from overflowing int64 when
 // the position of the decimal point is added.
@@ -75,11 +76,7 @@ double DecimalValue(const std::string& digits, std::int64_t exponent) {
     const double value = static_cast<double>(whole);
     return scale >= 0 ? value * kPowers[scale] : value / kPowers[-scale];
   }
-  const std::string normal = "0." + digits + "e" + std::to_string(exponent);
-  double value = 0;
-  const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-  if (error == std::errc::result_out_of_range) return exponent > 0 ? kLargestDouble : 0;
-  return HeldInRange(value);
+  return HeldInRange(NearestDouble(digits, static_cast<int>(scale)));
 }
 
 // The unsigned value of digits that carry bitsPerDigit bits each, rounded to
@@ -111,7 +108,9 @@ double BinaryDigitsValue(std::string_view digits, int bitsPerDigit) {
   }
   if (static_cast<std::size_t>(mantissaBits) + droppedBits > kMaxBinaryDigits) return kLargestDouble;
   if (roundBit && (stickyBit || (mantissa & 1) != 0)) ++mantissa;
-  return HeldInRange(std::ldexp(static_cast<double>(mantissa), static_cast<int>(droppedBits)));
+  // A whole number of at most 53 bits times a power of two: exact, unless
+  // it is beyond the largest double.
+  return HeldInRange(static_cast<double>(mantissa) * PowerOfTwo(static_cast<int>(droppedBits)));
 }
 
 // &H and hex digits, or & (optionally O) and octal digits; text[at] is the &.
@@ -248,17 +247,16 @@ std::string NumberText(float x) {
 
   // Seven significant digits, correctly rounded (an exact tie, which only a
   // float of eight digits ending in 5 can be, goes to the even digit).
-  char buffer[32];
-  const auto written =
-      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 6);
-  const std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
-  // scientific is "d.dddddde+XX"
-  std::string digits = std::string(1, scientific[0]) + std::string(scientific.substr(2, 6));
-  int leadExponent = 0;
-  const std::size_t letter = scientific.find('e');
-  const char* exponentText = scientific.data() + letter + 1;
-  if (*exponentText == '+') ++exponentText;
-  std::from_chars(exponentText, scientific.data() + scientific.size(), leadExponent);
+  constexpr int kSignificantDigits = 7;
+  const RoundedDecimal rounded = RoundToSignificantDigits(std::fabs(x), kSignificantDigits);
+  char sevenDigits[kSignificantDigits];
+  std::uint32_t rest = rounded.digits;
+  for (int i = kSignificantDigits - 1; i >= 0; --i) {
+    sevenDigits[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  std::string digits(sevenDigits, kSignificantDigits);
+  const int leadExponent = rounded.exponent;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   // x = digits x 10^e, with n digits
@@ -286,6 +284,30 @@ std::string NumberText(float x) {
   if (magnitude < 10) text.append(1, '0');
   text.append(std::to_string(magnitude));
   return text;
+}
+
+float RoundHalfEven(float x) {
+  constexpr float kWholeFrom = 8388608.0f;  // 2^23: every float from here on is whole
+  if (!(x < kWholeFrom && x > -kWholeFrom)) return x;
+  const std::int32_t whole = static_cast<std::int32_t>(x);  // toward zero
+  const float rest = x - static_cast<float>(whole);         // exact
+  std::int32_t rounded = whole;
+  if (rest > 0.5f || (rest == 0.5f && (whole & 1) != 0)) ++rounded;
+  if (rest < -0.5f || (rest == -0.5f && (whole & 1) != 0)) --rounded;
+  const float result = static_cast<float>(rounded);
+  return std::signbit(x) ? -std::fabs(result) : result;
+}
+
+double RoundHalfEven(double x) {
+  constexpr double kWholeFrom = 4503599627370496.0;  // 2^52
+  if (!(x < kWholeFrom && x > -kWholeFrom)) return x;
+  const std::int64_t whole = static_cast<std::int64_t>(x);
+  const double rest = x - static_cast<double>(whole);
+  std::int64_t rounded = whole;
+  if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0)) ++rounded;
+  if (rest < -0.5 || (rest == -0.5 && (whole & 1) != 0)) --rounded;
+  const double result = static_cast<double>(rounded);
+  return std::signbit(x) ? -std::fabs(result) : result;
 }
 
 double TextValue(std::string_view text) {

@@ -42,6 +42,13 @@ NumberScan ScanNumber(std::string_view text, std::size_t start = 0);
 // text always reads back as a number.
 std::string NumberText(float x);
 
+// The nearest whole number, halves to the even one (door numbers typed as
+// 2.5 and 3.5 both come to an even door); the sign is kept, so -0.3 gives
+// -0. Infinities and NaNs come back as they are. The same in any rounding
+// mode of the host.
+float RoundHalfEven(float x);
+double RoundHalfEven(double x);
+
 // The value of the number at the start of the text (after blanks), 0 when none.
 double TextValue(std::string_view text);
 

@@ -39,10 +39,15 @@ bool IsLockFile(int descriptor) {
   return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1;
 }
 
-bool StillNamed(int descriptor, const std::string& path) {
-  struct stat open, named;
+bool StillNamed(int descriptor, const std::string& path, struct stat& open) {
+  struct stat named;
   return fstat(descriptor, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
          open.st_ino == named.st_ino;
+}
+
+bool StillNamed(int descriptor, const std::string& path) {
+  struct stat open;
+  return StillNamed(descriptor, path, open);
 }
 
 unsigned long HolderId(int descriptor) {
@@ -92,7 +97,8 @@ BoardLock::BoardLock(std::string_view dosName) : path_(HostPath(dosName)) {
     }
     // Taken: but a holder that ended may have removed the file after we
     // opened it; a lock on a file no one can find any longer marks nothing.
-    if (!StillNamed(descriptor, path_)) {
+    struct stat status;
+    if (!StillNamed(descriptor, path_, status)) {
       close(descriptor);
       continue;
     }
@@ -100,8 +106,12 @@ BoardLock::BoardLock(std::string_view dosName) : path_(HostPath(dosName)) {
       close(descriptor);
       return;
     }
+    // A file made just now is empty: truncating it anyway makes ext4 write
+    // it out when it is closed (its guard for files rewritten by truncation),
+    // a disk write at every end for a file removed unread.
     const std::string id = std::to_string(getpid()) + "\n";
-    if (ftruncate(descriptor, 0) != 0 || pwrite(descriptor, id.data(), id.size(), 0) != static_cast<ssize_t>(id.size())) {
+    if ((status.st_size != 0 && ftruncate(descriptor, 0) != 0) ||
+        pwrite(descriptor, id.data(), id.size(), 0) != static_cast<ssize_t>(id.size())) {
       close(descriptor);
       return;
     }

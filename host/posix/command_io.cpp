@@ -100,7 +100,7 @@ bool TerminalTakesSequences() { return true; }
 Charset TerminalCharset(Charset otherwise) {
   // The terminal device asks, as it does at the start of a screen, and gives
   // the terminal back as it was when it goes.
-  const TerminalDevice terminal(STDIN_FILENO, STDOUT_FILENO, TerminalLook{otherwise, true, false},
+  TerminalDevice terminal(STDIN_FILENO, STDOUT_FILENO, TerminalLook{otherwise, true, false},
                                 TerminalOptions{true, true});
   return terminal.look().charset;
 }

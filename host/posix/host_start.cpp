@@ -55,8 +55,9 @@ HostStart StartOnHost(const HostOptions& options) {
   if (host.screen) {
     auto screen = std::make_unique<TerminalDevice>(STDIN_FILENO, STDOUT_FILENO, guess.look,
                                                    TerminalOptions{guess.askCharset, options.drawWhatFits});
-    const TerminalDevice* terminal = screen.get();
-    host.utf8 = terminal->look().charset == Charset::kUtf8;
+    TerminalDevice* terminal = screen.get();
+    // Known once the terminal has answered, which the start does not wait for.
+    host.utf8Now = [terminal] { return terminal->look().charset == Charset::kUtf8; };
     host.flushLines = [] {};
     // Text printed on the console row (the rows above it taken) stands where
     // the terminal shows it.

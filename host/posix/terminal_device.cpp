@@ -179,10 +179,14 @@ void TerminalDevice::WakePipe::Close() {
 }
 
 TerminalDevice::TerminalDevice(int input, int output, TerminalLook look, TerminalOptions options)
-    : FramedDevice(KeyDecodingFor(look.charset, isatty(input) != 1)),
+    : TerminalDevice(input, output, look, options, isatty(input) == 1) {}
+
+TerminalDevice::TerminalDevice(int input, int output, TerminalLook look, TerminalOptions options,
+                               bool inputIsTerminal)
+    : FramedDevice(KeyDecodingFor(look.charset, !inputIsTerminal)),
       input_(input),
       output_(output),
-      inputIsTerminal_(isatty(input) == 1),
+      inputIsTerminal_(inputIsTerminal),
       options_(options),
       look_(look),
       renderer_(look) {
@@ -234,14 +238,19 @@ int TerminalDevice::AnswerSource() const {
   return flags >= 0 && (flags & O_ACCMODE) == O_RDWR ? output_ : -1;
 }
 
+void SendCharsetQuestion(int output) { WriteAllRaw(output, kCharsetQuestion, sizeof kCharsetQuestion - 1); }
+
 CharsetAnswer AskTerminalCharset(int output, int source) {
-  WriteAllRaw(output, kCharsetQuestion, sizeof kCharsetQuestion - 1);
+  SendCharsetQuestion(output);
+  return TakeCharsetAnswer(output, source, std::chrono::steady_clock::now() + kCharsetAnswerTime);
+}
+
+CharsetAnswer TakeCharsetAnswer(int output, int source, std::chrono::steady_clock::time_point deadline) {
   std::string got;
   std::optional<CharsetAnswer> answer;
-  const auto deadline = std::chrono::steady_clock::now() + kCharsetAnswerTime;
   while (!answer) {
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
+    const auto left = std::max(std::chrono::nanoseconds::zero(),
+                               std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now()));
     pollfd fd{source, POLLIN, 0};
     const timespec limit = TimeLimit(left);
     const int ready = ppoll(&fd, 1, &limit, nullptr);
@@ -263,9 +272,22 @@ CharsetAnswer AskTerminalCharset(int output, int source) {
 void TerminalDevice::AskCharset() {
   const int source = AnswerSource();
   if (source < 0) return;
-  const CharsetAnswer answer = AskTerminalCharset(output_, source);
-  if (answer.charset) look_.charset = *answer.charset;
-  renderer_ = FrameRenderer(look_);
+  SendCharsetQuestion(output_);
+  charsetSource_ = source;
+  charsetDeadline_ = Clock::now() + kCharsetAnswerTime;
+}
+
+void TerminalDevice::AwaitCharsetAnswer() {
+  if (charsetSource_ < 0) return;
+  const int source = charsetSource_;
+  charsetSource_ = -1;
+  const CharsetAnswer answer = TakeCharsetAnswer(output_, source, charsetDeadline_);
+  // Nothing is drawn before the answer is taken: the renderer made with the
+  // guess is new still, and is made again only for another charset.
+  if (answer.charset && *answer.charset != look_.charset) {
+    look_.charset = *answer.charset;
+    renderer_ = FrameRenderer(look_);
+  }
   keys_.SetDecoding(KeyDecodingFor(look_.charset, !inputIsTerminal_));
   // Keys typed before the answer came are the program's.
   if (source == input_) keys_.Feed(answer.typed);
@@ -275,6 +297,7 @@ TerminalDevice::~TerminalDevice() { Restore(); }
 
 void TerminalDevice::Restore() {
   if (restored_) return;
+  AwaitCharsetAnswer();
   restored_ = true;
   const sigset_t handled = HandledSet();
   sigset_t old;
@@ -394,11 +417,13 @@ bool TerminalDevice::Poll(std::chrono::microseconds timeout, bool input) {
 }
 
 KeyInput::Input TerminalDevice::WaitForInput(std::chrono::microseconds timeout) {
+  AwaitCharsetAnswer();
   if (!Poll(timeout, true)) return Input{};
   return ReadInputBytes(input_);
 }
 
 void TerminalDevice::Show(const Screen& screen, const CursorView& cursor) {
+  AwaitCharsetAnswer();
   screen_ = screen;
   cursor_ = cursor;
   HandleSignals();
@@ -409,24 +434,40 @@ void TerminalDevice::Show(const Screen& screen, const CursorView& cursor) {
 }
 
 void TerminalDevice::BeforeWait() {
+  AwaitCharsetAnswer();
   HandleSignals();
   if (tooSmall_) EnsureRoom();
 }
 
+std::optional<Key> TerminalDevice::ReadKey() {
+  AwaitCharsetAnswer();
+  return FramedDevice::ReadKey();
+}
+
 bool TerminalDevice::KeyWaiting() {
+  AwaitCharsetAnswer();
   HandleSignals();
   return FramedDevice::KeyWaiting();
 }
 
-bool TerminalDevice::BreakTyped() { return inputIsTerminal_ && FramedDevice::BreakTyped(); }
+bool TerminalDevice::BreakTyped() {
+  AwaitCharsetAnswer();
+  return inputIsTerminal_ && FramedDevice::BreakTyped();
+}
 
 void TerminalDevice::DropTypedInput() {
+  // The answer is no typed key: it is taken before the flush.
+  AwaitCharsetAnswer();
   if (inputIsTerminal_) tcflush(input_, TCIFLUSH);
 }
 
-void TerminalDevice::Beep() { Write("\a"); }
+void TerminalDevice::Beep() {
+  AwaitCharsetAnswer();
+  Write("\a");
+}
 
 void TerminalDevice::Wait(std::chrono::microseconds duration) {
+  AwaitCharsetAnswer();
   const auto end = Clock::now() + duration;
   for (;;) {
     HandleSignals();

@@ -20,6 +20,11 @@ namespace zolma {
 // kCharsetAnswerTime and clears the question's characters again. typed holds
 // the bytes read that were no answer, keys for the program.
 CharsetAnswer AskTerminalCharset(int output, int source);
+// The same in two steps: the question, and later its answer, awaited until
+// the deadline (what stands on source by then is read even when the deadline
+// has passed).
+void SendCharsetQuestion(int output);
+CharsetAnswer TakeCharsetAnswer(int output, int source, std::chrono::steady_clock::time_point deadline);
 
 class TerminalDevice : public FramedDevice {
  public:
@@ -33,6 +38,7 @@ class TerminalDevice : public FramedDevice {
   void Show(const Screen& screen, const CursorView& cursor) override;
   void Beep() override;
   void Wait(std::chrono::microseconds duration) override;
+  std::optional<Key> ReadKey() override;
   // Signals first: a terminal resized or given back meanwhile.
   bool KeyWaiting() override;
   // Only where keys come from the terminal: keys from a file are the
@@ -43,13 +49,19 @@ class TerminalDevice : public FramedDevice {
   void Restore();
 
   // The look in use: the character set as the terminal answered.
-  TerminalLook look() const { return look_; }
+  TerminalLook look() {
+    AwaitCharsetAnswer();
+    return look_;
+  }
   // The rows and columns of the screen that the last frame showed.
   int ShownRows() const { return renderer_.AreaRows(); }
   int ShownColumns() const { return renderer_.AreaColumns(); }
 
  private:
   using Clock = std::chrono::steady_clock;
+
+  // inputIsTerminal: isatty(input), asked once.
+  TerminalDevice(int input, int output, TerminalLook look, TerminalOptions options, bool inputIsTerminal);
 
   // The pipe a signal handler writes a byte to, to wake a wait; both ends
   // closed when the device gives the terminal back, or goes.
@@ -74,7 +86,12 @@ class TerminalDevice : public FramedDevice {
   // input for input too; true when input is ready.
   bool Poll(std::chrono::microseconds timeout, bool input);
   void Write(const std::string& bytes);
+  // The charset question goes out as the device is made; its answer is
+  // taken before anything needs it (a frame, a key, a flush of typed keys, a
+  // beep or a pause, the terminal given back), so that the program's start
+  // goes on while the terminal answers.
   void AskCharset();
+  void AwaitCharsetAnswer();
   // Bytes typed before the terminal was taken, while it turned CR into LF.
   void TakeTypedAhead();
   int AnswerSource() const;
@@ -102,6 +119,8 @@ class TerminalDevice : public FramedDevice {
   bool frameShown_ = false;
   std::optional<Screen> screen_;
   CursorView cursor_;
+  int charsetSource_ = -1;  // where the charset answer is awaited from; -1 when none is
+  Clock::time_point charsetDeadline_;
 };
 
 }  // namespace zolma

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -68,6 +69,29 @@ TEST(ReadMark, HashOfTheBytes) {
   EXPECT_EQ(BytesHash(""), 14695981039346656037ull);
   EXPECT_EQ(BytesHash("a"), 0xaf63dc4c8601ec8cull);
   EXPECT_NE(BytesHash("door 1\r\n"), BytesHash("door 2\r\n"));
+}
+
+TEST(ReadMark, HashOfALongTextTellsEveryChangedByteAndMovedPart) {
+  std::string text;
+  for (int door = 1; text.size() < 1000; ++door) text += "Door number " + std::to_string(door) + "\r\n";
+  const std::uint64_t whole = BytesHash(text);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    for (const char other : {'\0', 'x', '\xff'}) {
+      if (text[at] == other) continue;
+      std::string changed = text;
+      changed[at] = other;
+      EXPECT_NE(BytesHash(changed), whole) << "byte " << at;
+    }
+  }
+  // Two words of one block trade places; two blocks do; a byte goes.
+  std::string swapped = text;
+  std::swap_ranges(swapped.begin() + 32, swapped.begin() + 40, swapped.begin() + 48);
+  EXPECT_NE(BytesHash(swapped), whole);
+  swapped = text;
+  std::swap_ranges(swapped.begin(), swapped.begin() + 32, swapped.begin() + 64);
+  EXPECT_NE(BytesHash(swapped), whole);
+  EXPECT_NE(BytesHash(std::string_view(text).substr(1)), whole);
+  EXPECT_NE(BytesHash(std::string_view(text).substr(0, text.size() - 1)), whole);
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "console/console_device.hpp"
 #include "console/text_console.hpp"
+#include "text/exact_numbers.hpp"
 #include "text/text_rules.hpp"
 #include "fuzz_support.hpp"
 
@@ -105,6 +107,16 @@ void CheckScan(std::string_view text) {
     errno = 0;
     const double expected = std::strtod(copy.c_str(), nullptr);
     if (errno == 0 && std::isnormal(expected)) Check(scan.value == expected);
+    // from_chars takes no plus sign and, unlike strtod, keeps subnormals in
+    // range; out of range the value is held at the largest double or 0.
+    const std::string_view written = copy.front() == '+' ? std::string_view(copy).substr(1) : std::string_view(copy);
+    double standard = 0;
+    const auto [end, error] = std::from_chars(written.data(), written.data() + written.size(), standard);
+    if (error == std::errc() && end == written.data() + written.size()) {
+      Check(scan.value == (standard == 0 ? 0.0 : standard));
+    } else if (error == std::errc::result_out_of_range) {
+      Check(std::fabs(scan.value) == std::numeric_limits<double>::max() || scan.value == 0);
+    }
   }
 }
 
@@ -127,7 +139,26 @@ void CheckTypedNumber(std::string_view text) {
   }
 }
 
+// The seven digits and the exponent NumberText writes, as to_chars rounds them.
+void CheckSevenDigits(float x) {
+  if (!std::isfinite(x) || x == 0) return;
+  const zolma::RoundedDecimal rounded = zolma::RoundToSignificantDigits(std::fabs(x), 7);
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 6);
+  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  std::uint32_t digits = 0;
+  for (const char c : text.substr(0, text.find('e'))) {
+    if (IsDigit(c)) digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  std::string_view exponentText = text.substr(text.find('e') + 1);
+  if (exponentText.front() == '+') exponentText.remove_prefix(1);
+  int exponent = 0;
+  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+  Check(rounded.digits == digits && rounded.exponent == exponent);
+}
+
 void CheckNumberText(float x) {
+  CheckSevenDigits(x);
   const std::string text = zolma::NumberText(x);
   Check(!text.empty() && (text[0] == ' ' || text[0] == '-'));
   Check(text.size() <= 14);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -279,6 +280,34 @@ TEST(NumberText, AnyFloatGivesANumberWithinHalfItsSeventhDigit) {
     EXPECT_TRUE(scan.found);
     EXPECT_EQ(scan.end, text.size());
     EXPECT_LE(std::fabs(scan.value - x), 5.0000001e-7 * std::fabs(x));
+  }
+}
+
+TEST(RoundHalfEven, GivesWhatNearbyintGivesInTheDefaultRounding) {
+  const float floatCases[] = {0.5f, 1.5f, 2.5f, -0.5f, -2.5f, -0.3f, 0.7f, 0.49999997f, -0.49999997f,
+                              8388607.5f, 8388608, -8388607.5f, 16777215, 4194303.5f, 1e30f, -0.0f,
+                              std::numeric_limits<float>::denorm_min(), kInfinity, -kInfinity, kLargestFloat};
+  for (const float x : floatCases) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(RoundHalfEven(x)), std::bit_cast<std::uint32_t>(std::nearbyint(x))) << x;
+  }
+  EXPECT_TRUE(std::isnan(RoundHalfEven(std::numeric_limits<float>::quiet_NaN())));
+  const double doubleCases[] = {0.5, 1.5, 2.5, -0.5, -3.5, 19.5, 20.5, 4503599627370495.5, -4503599627370495.5,
+                                4503599627370497.0, 0.49999999999999994, -0.0, kLargestDouble};
+  for (const double x : doubleCases) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(RoundHalfEven(x)), std::bit_cast<std::uint64_t>(std::nearbyint(x))) << x;
+  }
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  for (int trial = 0; trial < 100000; ++trial) {
+    // Half the patterns near the small whole numbers, where the rounding is.
+    std::uint32_t pattern = bits(random);
+    if (trial % 2 == 0) pattern = (pattern & 0x807FFFFFu) | ((0x7Au + pattern % 32) << 23);
+    const float x = std::bit_cast<float>(pattern);
+    if (std::isnan(x)) continue;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(RoundHalfEven(x)), std::bit_cast<std::uint32_t>(std::nearbyint(x))) << x;
+    const double wide = static_cast<double>(x) * (1 + trial % 3);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(RoundHalfEven(wide)), std::bit_cast<std::uint64_t>(std::nearbyint(wide)))
+        << wide;
   }
 }
 

@@ -53,6 +53,21 @@ TEST(BoardLockOnPosix, NamesTheProcessThatHoldsIt) {
   EXPECT_EQ(ReadFileBytes(".zolma.lck"), std::to_string(getpid()) + "\n");
 }
 
+TEST(BoardLockOnPosix, HoldsOnlyItsOwnIdWhetherTheFileIsNewOrLeftLonger) {
+  TempFolder folder;
+  const std::string ours = std::to_string(getpid()) + "\n";
+  {
+    const BoardLock fresh(kBoardLockName);
+    ASSERT_EQ(fresh.state(), State::kHeld);
+    EXPECT_EQ(ReadFileBytes(".zolma.lck"), ours);
+  }
+  EXPECT_TRUE(FolderNames().empty());
+  WriteFileBytes(".zolma.lck", "4294967295\nleft by a run long gone\n");
+  const BoardLock taken(kBoardLockName);
+  ASSERT_EQ(taken.state(), State::kHeld);
+  EXPECT_EQ(ReadFileBytes(".zolma.lck"), ours);
+}
+
 TEST(BoardLockOnPosix, ALinkOrASecondNameLeadsNowhere) {
   struct Case {
     const char* name;

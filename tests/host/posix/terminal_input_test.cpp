@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "host/posix/terminal_device.hpp"
@@ -96,6 +97,62 @@ TEST_F(TerminalInputTest, RawModeWhileItRunsAndTheSettingsBackAfter) {
   EXPECT_NE(restore.find("\x1b[?7h"), std::string::npos);
   EXPECT_NE(restore.find("\x1b[?25h"), std::string::npos);
   EXPECT_NE(restore.find("\x1b[?1036l"), std::string::npos) << "meta sends escape off again";
+}
+
+// The charset question goes out as the device is made, and the device goes
+// on without its answer: the answer is taken when first needed, here by the
+// first frame, and only then is the question cleared.
+TEST(TerminalCharsetAnswer, IsTakenWhenTheFirstFrameNeedsIt) {
+  int master = -1;
+  int slave = -1;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  const auto drawn = [&] {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    return text;
+  };
+  {
+    TerminalDevice device(slave, slave, TerminalLook{Charset::kUtf8, true}, TerminalOptions{true, false});
+    const std::string asked = drawn();
+    EXPECT_NE(asked.find(kCharsetQuestion), std::string::npos);
+    EXPECT_EQ(asked.find(kCharsetQuestionCleared), std::string::npos) << "the answer is not waited for yet";
+    // A PC-font terminal: the two bytes of UTF-8 take two columns, 0x82 one more.
+    const std::string answer = "\x1b[1;3R\x1b[1;4R";
+    ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    Screen screen;
+    screen.At(1, 1).character = 0xCD;
+    device.Show(screen, CursorView{1, 2, CursorShape::kUnderline});
+    const std::string shown = drawn();
+    const std::size_t cleared = shown.find(kCharsetQuestionCleared);
+    ASSERT_NE(cleared, std::string::npos);
+    EXPECT_LT(cleared, shown.find("\xCD")) << "cleared before the frame, drawn in CP437";
+    EXPECT_EQ(device.look().charset, Charset::kCp437);
+  }
+  close(slave);
+  close(master);
+}
+
+// An answer that came while the program was busy past the time allowed is
+// still read, not taken for typed keys.
+TEST(TerminalCharsetAnswer, StandingThereWhenTheTimeIsUpItIsRead) {
+  int answers[2];
+  int cleared[2];
+  ASSERT_EQ(pipe(answers), 0);
+  ASSERT_EQ(pipe(cleared), 0);
+  const std::string answer = "\x1b[1;2R\x1b[1;2R";
+  ASSERT_EQ(write(answers[1], answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+  const CharsetAnswer got =
+      TakeCharsetAnswer(cleared[1], answers[0], std::chrono::steady_clock::now() - std::chrono::seconds(1));
+  EXPECT_EQ(got.charset, Charset::kUtf8);
+  EXPECT_EQ(got.typed, "");
+  char buffer[16] = {};
+  EXPECT_EQ(read(cleared[0], buffer, sizeof buffer), static_cast<ssize_t>(sizeof kCharsetQuestionCleared - 1));
+  for (const int end : {answers[0], answers[1], cleared[0], cleared[1]}) close(end);
 }
 
 }  // namespace
