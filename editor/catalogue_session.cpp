@@ -2,6 +2,7 @@
 
 #include "catalogue/older_layout.hpp"
 #include "files/dos_files.hpp"
+#include "files/file_helpers.hpp"
 
 namespace zolma {
 
@@ -10,7 +11,11 @@ void SweepCatalogueLeftovers() {
   RemoveLeftoverTemporaries(kBackupName);
 }
 
-int BackUpCatalogueAtStart() { return BackupCatalogue(); }
+int BackUpCatalogueAtStart(const FileContents* read) {
+  if (read == nullptr) return BackupCatalogue();
+  int code = 0;
+  return CopyFileFrom(*read, kBackupName, code);
+}
 
 void SaveCatalogue(const DoorTable& table, DeletedDoors deleted) { SaveDoorTable(table, deleted); }
 

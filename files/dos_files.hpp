@@ -69,6 +69,13 @@ bool CanOpenForReading(std::string_view dosName);
 // throws: 0 when done, otherwise the DOS error number of the call that failed.
 int CopyFileKeepingTime(std::string_view source, std::string_view destination, std::size_t bufferSize);
 
+// A time as the host keeps it, compared and copied, never read.
+struct HostTime {
+  std::int64_t seconds = 0;
+  std::int64_t fraction = 0;
+  bool operator==(const HostTime&) const = default;
+};
+
 // Which file a name stands for on its disk, whatever the spelling or links.
 struct FileIdentity {
   std::uint64_t device = 0;
@@ -283,8 +290,17 @@ struct FileContents {
   FileIdentity identity;
   std::uint64_t size = 0;
   std::int64_t modified = 0;  // the host's time of the last write: its seconds, then their fraction
+  // The times as the host gives them, for a copy that keeps them.
+  HostTime hostAccessed;
+  HostTime hostModified;
   std::string bytes;
 };
+
+// CopyFileKeepingTime from the bytes of a file read whole: the copy is
+// compared with and made from them, not from the file read again, and takes
+// the times it had when read. A destination that is that very file is
+// refused as CopyFileKeepingTime refuses it; so is every other case it refuses.
+int CopyContentsKeepingTime(const FileContents& source, std::string_view destination, std::size_t bufferSize);
 
 // The ordinary file under the name (a link is followed), read whole through
 // one open; none when there is no ordinary file there or it cannot be read.

@@ -274,6 +274,91 @@ bool HoldsTheSameBytes(FileSystem& files, HostHandle source, const std::string& 
   return !ReadFull(files, other.get(), &extra, 1, more) && more == 0;
 }
 
+// Whether the file at path holds exactly the bytes given; false on any
+// failure to tell.
+bool HoldsTheseBytes(FileSystem& files, std::string_view bytes, const std::string& path) {
+  OpenFile other(files);
+  if (files.OpenForReading(path, *other.out())) return false;
+  const std::size_t piece = std::clamp<std::size_t>(bytes.size(), 1, kComparePiece);
+  std::string theirs(piece, '\0');
+  while (!bytes.empty()) {
+    const std::size_t want = std::min(bytes.size(), piece);
+    std::size_t got = 0;
+    if (ReadFull(files, other.get(), theirs.data(), want, got) || got != want ||
+        std::memcmp(bytes.data(), theirs.data(), want) != 0) {
+      return false;
+    }
+    bytes.remove_prefix(want);
+  }
+  char extra;
+  std::size_t more = 0;
+  return !ReadFull(files, other.get(), &extra, 1, more) && more == 0;
+}
+
+// What a copy is made from: the file open for reading, or the bytes of one
+// read whole; status gives its identity, size and times either way.
+struct CopySource {
+  FileStatus status;
+  OpenFile* file = nullptr;
+  const std::string* bytes = nullptr;
+};
+
+// The copy's rules whatever it is made from (CopyFileKeepingTime).
+int CopyKeepingTime(FileSystem& files, const CopySource& source, std::string_view destination,
+                    std::size_t bufferSize) {
+  ReplaceTarget target;
+  if (HostError refusal = FindReplaceTarget(files, HostPath(destination), target)) return refusal.DosNumber();
+  // Replacing the source with its own copy would leave nothing to copy from:
+  // DOS refused this as a sharing violation, the source being open denying writes.
+  if (target.exists && target.status.identity == source.status.identity) {
+    return HostError::Kind(ErrorKind::kSharingViolation).DosNumber();
+  }
+  // A copy that stands there already (the same bytes and time, as after a
+  // session that saved nothing) is left as it is: no new file, no flush.
+  if (target.exists && target.status.size == source.status.size &&
+      target.status.modified == source.status.modified) {
+    if (source.bytes != nullptr) {
+      if (HoldsTheseBytes(files, *source.bytes, target.path)) return 0;
+    } else {
+      if (HoldsTheSameBytes(files, source.file->get(), target.path, source.status.size)) return 0;
+      if (HostError error = files.Rewind(source.file->get())) return error.DosNumber();
+    }
+  }
+  // The copy is made beside the old backup and takes its place only when
+  // whole, so that a copy that fails or is cut short leaves the old one.
+  NewFileBeside output(files);
+  if (HostError error = output.Create(target)) return error.DosNumber();
+
+  if (source.bytes != nullptr) {
+    // Written in the pieces a copy through the buffer writes.
+    std::string_view bytes = *source.bytes;
+    while (!bytes.empty()) {
+      const std::size_t piece = std::min(bytes.size(), bufferSize);
+      if (HostError error = WriteAll(files, output.get(), bytes.data(), piece)) return error.DosNumber();
+      bytes.remove_prefix(piece);
+    }
+  } else {
+    std::string buffer(bufferSize, '\0');
+    for (;;) {
+      std::size_t got = 0;
+      if (HostError error = ReadFull(files, source.file->get(), buffer.data(), buffer.size(), got)) {
+        return error.DosNumber();
+      }
+      if (got == 0) break;
+      if (HostError error = WriteAll(files, output.get(), buffer.data(), got)) return error.DosNumber();
+      if (got < bufferSize) break;
+    }
+    source.file->Close();
+  }
+  if (HostError error = files.SetTimes(output.get(), source.status)) return error.DosNumber();
+  // Nor when the source is renamed into the backup's place meanwhile.
+  std::optional<std::size_t> refused;
+  if (HostError error = output.Commit(FilesRead{{source.status.identity}, {}}, refused)) {
+    return refused ? HostError::Kind(ErrorKind::kSharingViolation).DosNumber() : error.DosNumber();
+  }
+  return 0;
+}
+
 // The sink of a replace: the new file made when the first piece comes (or at
 // the end, for a file of less than a piece), each piece written to it at
 // once. After a failure (or with no target) the pieces go nowhere, and the
@@ -431,44 +516,24 @@ int CopyFileKeepingTime(std::string_view source, std::string_view destination, s
   const std::string from = HostPath(source);
   OpenFile input(files);
   if (HostError error = files.OpenForReading(from, *input.out())) return Refined(files, error, from).DosNumber();
-  FileStatus sourceStatus;
-  if (HostError error = files.StatusOfOpen(input.get(), sourceStatus)) return error.DosNumber();
-  if (sourceStatus.kind != FileStatus::Kind::kOrdinary) return HostError::Kind(ErrorKind::kAccessError).DosNumber();
+  CopySource copied;
+  copied.file = &input;
+  if (HostError error = files.StatusOfOpen(input.get(), copied.status)) return error.DosNumber();
+  if (copied.status.kind != FileStatus::Kind::kOrdinary) return HostError::Kind(ErrorKind::kAccessError).DosNumber();
+  return CopyKeepingTime(files, copied, destination, bufferSize);
+}
 
-  ReplaceTarget target;
-  if (HostError refusal = FindReplaceTarget(files, HostPath(destination), target)) return refusal.DosNumber();
-  // Replacing the source with its own copy would leave nothing to copy from:
-  // DOS refused this as a sharing violation, the source being open denying writes.
-  if (target.exists && target.status.identity == sourceStatus.identity) {
-    return HostError::Kind(ErrorKind::kSharingViolation).DosNumber();
-  }
-  // A copy that stands there already (the same bytes and time, as after a
-  // session that saved nothing) is left as it is: no new file, no flush.
-  if (target.exists && target.status.size == sourceStatus.size && target.status.modified == sourceStatus.modified) {
-    if (HoldsTheSameBytes(files, input.get(), target.path, sourceStatus.size)) return 0;
-    if (HostError error = files.Rewind(input.get())) return error.DosNumber();
-  }
-  // The copy is made beside the old backup and takes its place only when
-  // whole, so that a copy that fails or is cut short leaves the old one.
-  NewFileBeside output(files);
-  if (HostError error = output.Create(target)) return error.DosNumber();
-
-  std::string buffer(bufferSize, '\0');
-  for (;;) {
-    std::size_t got = 0;
-    if (HostError error = ReadFull(files, input.get(), buffer.data(), buffer.size(), got)) return error.DosNumber();
-    if (got == 0) break;
-    if (HostError error = WriteAll(files, output.get(), buffer.data(), got)) return error.DosNumber();
-    if (got < bufferSize) break;
-  }
-  input.Close();
-  if (HostError error = files.SetTimes(output.get(), sourceStatus)) return error.DosNumber();
-  // Nor when the source is renamed into the backup's place meanwhile.
-  std::optional<std::size_t> refused;
-  if (HostError error = output.Commit(FilesRead{{sourceStatus.identity}, {}}, refused)) {
-    return refused ? HostError::Kind(ErrorKind::kSharingViolation).DosNumber() : error.DosNumber();
-  }
-  return 0;
+int CopyContentsKeepingTime(const FileContents& source, std::string_view destination, std::size_t bufferSize) {
+  if (BadName(destination)) return 2;
+  if (NamesAFolder(destination)) return HostError::Kind(ErrorKind::kPathNotFound).DosNumber();
+  CopySource copied;
+  copied.bytes = &source.bytes;
+  copied.status.kind = FileStatus::Kind::kOrdinary;
+  copied.status.identity = source.identity;
+  copied.status.size = source.bytes.size();
+  copied.status.accessed = source.hostAccessed;
+  copied.status.modified = source.hostModified;
+  return CopyKeepingTime(CurrentFileSystem(), copied, destination, bufferSize == 0 ? 1 : bufferSize);
 }
 
 void RemoveLeftoverTemporaries(std::string_view dosName) {

@@ -27,6 +27,8 @@ std::optional<FileContents> ReadWholeFile(std::string_view dosName) {
   contents.identity = status.identity;
   contents.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(status.modified.seconds) << 32) |
                                                 static_cast<std::uint32_t>(status.modified.fraction));
+  contents.hostAccessed = status.accessed;
+  contents.hostModified = status.modified;
   // Read straight into the room the size it has now asks for, one byte more
   // to see its end; a file that grows meanwhile is read on to its end.
   std::string& bytes = contents.bytes;
