@@ -7,8 +7,8 @@
 namespace zolma {
 
 void SweepCatalogueLeftovers() {
-  RemoveLeftoverTemporaries(kCatalogueName);
-  RemoveLeftoverTemporaries(kBackupName);
+  const std::string_view names[] = {kCatalogueName, kBackupName};
+  RemoveLeftoverTemporaries(names);
 }
 
 int BackUpCatalogueAtStart(const FileContents* read) {

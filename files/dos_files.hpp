@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ void ForgetFolderIndex();
 
 // Tells the look-ups of names that a file was made under the host path.
 void RememberMadeFile(const std::string& hostPath);
+// Tells them every name that a listing of the host folder (FileSystem::
+// ListFolder) found just now, so that they need not read the folder again
+// this run ("" is the current folder). A host whose look-ups read folders
+// lists every name there.
+void RememberFolderListing(const std::string& hostFolder, const std::vector<std::string>& names);
 
 // The DOS message for a host error code ("File not found", "Disk full", ...).
 // creating: the call created a file (EACCES then means "Path/File access error").
@@ -276,6 +282,8 @@ std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName);
 // One whose process runs here is left alone too, and so is a link or a
 // folder of such a name. Never throws.
 void RemoveLeftoverTemporaries(std::string_view dosName);
+// The same for each of the names; the folder of several is listed once.
+void RemoveLeftoverTemporaries(std::span<const std::string_view> dosNames);
 
 // Why a folder cannot be searched for files: "" when it can, else "not
 // found", "is not a folder" or "cannot be searched".

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <span>
 #include <stdexcept>
 
 #include "files/dos_files.hpp"
@@ -536,27 +537,69 @@ int CopyContentsKeepingTime(const FileContents& source, std::string_view destina
   return CopyKeepingTime(CurrentFileSystem(), copied, destination, bufferSize == 0 ? 1 : bufferSize);
 }
 
-void RemoveLeftoverTemporaries(std::string_view dosName) {
-  if (BadName(dosName) || NamesAFolder(dosName)) return;
+void RemoveLeftoverTemporaries(std::string_view dosName) { RemoveLeftoverTemporaries({&dosName, 1}); }
+
+void RemoveLeftoverTemporaries(std::span<const std::string_view> dosNames) {
   FileSystem& files = CurrentFileSystem();
   const Paths paths(files.Style());
-  ReplaceTarget target;
-  if (FindReplaceTarget(files, HostPath(dosName), target)) return;
-  const std::string folder = paths.FolderOf(target.path);
-  const std::string start = TempNameStart(paths.BaseOf(target.path));
-  std::vector<std::string> names;
-  if (files.ListFolder(folder, start, names)) return;
-  const unsigned long ours = files.ProcessId();
-  for (const std::string& name : names) {
-    if (!paths.SameStart(name, start)) continue;
-    const unsigned long processId = TempProcessId(std::string_view(name).substr(start.size()));
-    // A run that writes it holds it, whatever process namespace it runs in,
-    // and a run of an older build that takes no hold carries the id of a
-    // process here: either one is still writing it.
-    if (processId == 0 || processId == ours || files.ProcessRuns(processId)) continue;
-    const std::string path = paths.Join(folder, name);
-    OpenFile leftover(files, files.OpenIfUnheld(path));
-    if (leftover.valid()) files.RemoveHeld(leftover.get(), path);
+  // Where each name's new files stand, and how their names begin.
+  struct Swept {
+    std::string folder;
+    std::string start;
+  };
+  std::vector<Swept> swept;
+  for (std::string_view dosName : dosNames) {
+    if (BadName(dosName) || NamesAFolder(dosName)) continue;
+    ReplaceTarget target;
+    if (FindReplaceTarget(files, HostPath(dosName), target)) continue;
+    swept.push_back({paths.FolderOf(target.path), TempNameStart(paths.BaseOf(target.path))});
+  }
+  std::vector<bool> done(swept.size(), false);
+  for (std::size_t first = 0; first < swept.size(); ++first) {
+    if (done[first]) continue;
+    // One listing serves every name of the folder: it is asked for what all
+    // their new files' names begin with.
+    const std::string& folder = swept[first].folder;
+    std::vector<std::size_t> group;
+    std::string start = swept[first].start;
+    for (std::size_t i = first; i < swept.size(); ++i) {
+      if (done[i] || swept[i].folder != folder) continue;
+      done[i] = true;
+      group.push_back(i);
+      std::size_t same = 0;
+      while (same < start.size() && same < swept[i].start.size() &&
+             paths.SameStart(std::string_view(swept[i].start).substr(same, 1), std::string_view(start).substr(same, 1))) {
+        ++same;
+      }
+      start.resize(same);
+    }
+    std::vector<std::string> names;
+    if (files.ListFolder(folder, start, names)) continue;
+    const unsigned long ours = files.ProcessId();
+    std::vector<std::string> left;
+    left.reserve(names.size());
+    for (std::string& name : names) {
+      bool removed = false;
+      for (std::size_t i : group) {
+        const std::string& itsStart = swept[i].start;
+        if (!paths.SameStart(name, itsStart)) continue;
+        const unsigned long processId = TempProcessId(std::string_view(name).substr(itsStart.size()));
+        // A run that writes it holds it, whatever process namespace it runs in,
+        // and a run of an older build that takes no hold carries the id of a
+        // process here: either one is still writing it.
+        if (processId == 0 || processId == ours || files.ProcessRuns(processId)) continue;
+        const std::string path = paths.Join(folder, name);
+        OpenFile leftover(files, files.OpenIfUnheld(path));
+        if (leftover.valid() && !files.RemoveHeld(leftover.get(), path)) {
+          removed = true;
+          break;
+        }
+      }
+      if (!removed) left.push_back(std::move(name));
+    }
+    // What the folder holds after the sweep: the look-ups of names need not
+    // read it again.
+    RememberFolderListing(folder, left);
   }
 }
 

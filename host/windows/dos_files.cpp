@@ -102,6 +102,8 @@ void ForgetFolderIndex() {}
 
 void RememberMadeFile(const std::string&) {}
 
+void RememberFolderListing(const std::string&, const std::vector<std::string>&) {}
+
 bool CanOpenForReading(std::string_view dosName) {
   if (BadName(dosName)) return false;
   Handle file(OpenForReading(HostPath(dosName)));
