@@ -27,6 +27,12 @@ namespace zolma {
 // begins with "\" or "/" is absolute; "." and ".." mean what they mean.
 std::string HostPath(std::string_view dosName);
 
+// The host path of the name with every part spelled as given: HostPath's
+// answer whenever something stands under it so spelled. A call that finds
+// out itself whether the name stands there tries it first, and HostPath only
+// when nothing does.
+std::string HostPathAsGiven(std::string_view dosName);
+
 // Whether anything (a file, a folder) stands under the name.
 bool NameExists(std::string_view dosName);
 

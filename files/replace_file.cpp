@@ -175,6 +175,16 @@ HostError FindReplaceTarget(FileSystem& files, const std::string& host, ReplaceT
   return HostError::Kind(ErrorKind::kPathNotFound);
 }
 
+// The replace target of a DOS name: the name as spelled is looked at first,
+// and its spelling in the folder's index only when nothing stands there.
+HostError FindReplaceTargetOf(FileSystem& files, std::string_view dosName, ReplaceTarget& target) {
+  const std::string given = HostPathAsGiven(dosName);
+  if (HostError error = FindReplaceTarget(files, given, target)) return error;
+  if (target.exists || target.path != given) return {};
+  const std::string spelled = HostPath(dosName);
+  return spelled == given ? HostError{} : FindReplaceTarget(files, spelled, target);
+}
+
 // A new file beside a replace target, under a hidden name that carries the
 // process id (so that a leftover of a killed run can be told from one being
 // written). Commit puts it in the target's place; otherwise it is removed.
@@ -308,7 +318,7 @@ struct CopySource {
 int CopyKeepingTime(FileSystem& files, const CopySource& source, std::string_view destination,
                     std::size_t bufferSize) {
   ReplaceTarget target;
-  if (HostError refusal = FindReplaceTarget(files, HostPath(destination), target)) return refusal.DosNumber();
+  if (HostError refusal = FindReplaceTargetOf(files, destination, target)) return refusal.DosNumber();
   // Replacing the source with its own copy would leave nothing to copy from:
   // DOS refused this as a sharing violation, the source being open denying writes.
   if (target.exists && target.status.identity == source.status.identity) {
@@ -463,7 +473,7 @@ void Replace(std::string_view dosName, std::string_view place, const FilesRead& 
   try {
     if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
     if (NamesAFolder(dosName)) Fail(HostError::Kind(ErrorKind::kPathNotFound), place, dosName);
-    if (HostError refusal = FindReplaceTarget(files, HostPath(dosName), target)) Fail(refusal, place, dosName);
+    if (HostError refusal = FindReplaceTargetOf(files, dosName, target)) Fail(refusal, place, dosName);
   } catch (const RunFailure&) {
     targetFailure = std::current_exception();
   }
@@ -506,7 +516,7 @@ void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_v
 std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName) {
   if (BadName(dosName) || NamesAFolder(dosName)) return std::nullopt;
   ReplaceTarget target;
-  if (FindReplaceTarget(CurrentFileSystem(), HostPath(dosName), target) || !target.exists) return std::nullopt;
+  if (FindReplaceTargetOf(CurrentFileSystem(), dosName, target) || !target.exists) return std::nullopt;
   return target.status.identity;
 }
 
@@ -551,7 +561,7 @@ void RemoveLeftoverTemporaries(std::span<const std::string_view> dosNames) {
   for (std::string_view dosName : dosNames) {
     if (BadName(dosName) || NamesAFolder(dosName)) continue;
     ReplaceTarget target;
-    if (FindReplaceTarget(files, HostPath(dosName), target)) continue;
+    if (FindReplaceTargetOf(files, dosName, target)) continue;
     swept.push_back({paths.FolderOf(target.path), TempNameStart(paths.BaseOf(target.path))});
   }
   std::vector<bool> done(swept.size(), false);

@@ -156,6 +156,8 @@ std::string BuildHostPath(std::string_view dosName, bool lookUp) {
 
 std::string HostPath(std::string_view dosName) { return BuildHostPath(dosName, true); }
 
+std::string HostPathAsGiven(std::string_view dosName) { return BuildHostPath(dosName, false); }
+
 bool NameExists(std::string_view dosName) {
   if (BadName(dosName)) return false;
   struct stat status;

@@ -85,6 +85,8 @@ std::string HostPath(std::string_view dosName) {
   return path;
 }
 
+std::string HostPathAsGiven(std::string_view dosName) { return HostPath(dosName); }
+
 bool NameExists(std::string_view dosName) {
   if (BadName(dosName)) return false;
   return GetFileAttributesW(Wide(HostPath(dosName)).c_str()) != INVALID_FILE_ATTRIBUTES;
