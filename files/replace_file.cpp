@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <span>
 #include <stdexcept>
 
@@ -291,12 +292,13 @@ bool HoldsTheseBytes(FileSystem& files, std::string_view bytes, const std::strin
   OpenFile other(files);
   if (files.OpenForReading(path, *other.out())) return false;
   const std::size_t piece = std::clamp<std::size_t>(bytes.size(), 1, kComparePiece);
-  std::string theirs(piece, '\0');
+  // Read into as it stands: only what a read fills is compared.
+  const std::unique_ptr<char[]> theirs = std::make_unique_for_overwrite<char[]>(piece);
   while (!bytes.empty()) {
     const std::size_t want = std::min(bytes.size(), piece);
     std::size_t got = 0;
-    if (ReadFull(files, other.get(), theirs.data(), want, got) || got != want ||
-        std::memcmp(bytes.data(), theirs.data(), want) != 0) {
+    if (ReadFull(files, other.get(), theirs.get(), want, got) || got != want ||
+        std::memcmp(bytes.data(), theirs.get(), want) != 0) {
       return false;
     }
     bytes.remove_prefix(want);
