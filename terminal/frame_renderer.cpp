@@ -413,7 +413,8 @@ void FrameRenderer::EraseBelow(Drawing& drawing, int row, std::uint8_t attribute
 FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Screen& screen,
                                                   const Rows& have) const {
   // The rows as they stand, or the same up to a row, erased from its start
-  // to the end of the screen and drawn from there: whichever costs least.
+  // to the end of the screen and drawn from there: whichever costs least,
+  // the rows as they stand of equals, then the erase tried first.
   struct Before {
     std::size_t size;
     Pen pen;
@@ -421,73 +422,102 @@ FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Sc
     bool moved;
   };
   std::array<Before, kScreenRows> before{};
-  std::array<bool, kScreenRows> changed{};
   Drawing plain = start;
   Rows plainHave = have;
-  for (int row = 1; row <= areaRows_; ++row) {
-    before[row - 1] = Before{plain.bytes.size(), plain.pen, plain.stretches, plain.moved};
-    const std::size_t size = plain.bytes.size();
-    DrawRow(plain, row, screen, plainHave[row - 1]);
-    changed[row - 1] = plain.bytes.size() != size || plainHave[row - 1] != have[row - 1];
+  // Rows drawn so far as they stand; before holds the drawing as it comes
+  // to each of them and to the next.
+  int plainRows = 0;
+  before[0] = Before{plain.bytes.size(), plain.pen, plain.stretches, plain.moved};
+  auto drawPlainTo = [&](int lastRow, std::size_t budget) {
+    while (plainRows < lastRow && plain.bytes.size() <= budget) {
+      DrawRow(plain, plainRows + 1, screen, plainHave[static_cast<std::size_t>(plainRows)]);
+      ++plainRows;
+      if (plainRows < kScreenRows) {
+        before[static_cast<std::size_t>(plainRows)] = Before{plain.bytes.size(), plain.pen, plain.stretches, plain.moved};
+      }
+    }
+  };
+  if (!look_.erase || areaRows_ != kScreenRows || areaColumns_ != kScreenColumns) {
+    drawPlainTo(areaRows_, std::string::npos);
+    return plain;
   }
-  Drawing best = plain;
-  if (look_.erase && areaRows_ == kScreenRows && areaColumns_ == kScreenColumns) {
-    // An erase from a row pays only where it blanks more cells that need
-    // blanking than it wipes cells that were right: the few rows where the
-    // count from there down is most in its favour are tried.
-    std::array<std::uint8_t, kScreenRows + 1> eraseAttribute{};
-    int blanks[256] = {};
-    for (int from = kScreenRows; from >= 1; --from) {
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& cell = screen.At(from, column);
-        if (cell.character == ' ') ++blanks[cell.attribute];
-      }
-      int byBackground[8] = {};
-      for (int attribute = 0; attribute < 256; ++attribute) byBackground[(attribute >> 4) & 7] += blanks[attribute];
-      int background = 0;
-      for (int b = 1; b < 8; ++b) {
-        if (byBackground[b] > byBackground[background]) background = b;
-      }
-      int commonest = background << 4;
-      for (int attribute = 0; attribute < 256; ++attribute) {
-        if (((attribute >> 4) & 7) == background && blanks[attribute] > blanks[commonest]) commonest = attribute;
-      }
-      eraseAttribute[from - 1] = static_cast<std::uint8_t>(commonest);
+  // An erase from a row pays only where it blanks more cells that need
+  // blanking than it wipes cells that were right: the few rows where the
+  // count from there down is most in its favour are tried.
+  std::array<std::uint8_t, kScreenRows + 1> eraseAttribute{};
+  int blanks[256] = {};
+  for (int from = kScreenRows; from >= 1; --from) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.At(from, column);
+      if (cell.character == ' ') ++blanks[cell.attribute];
     }
-    // Per background, from each row down: blanks that are wanted and not
-    // shown, less twice the other cells already right.
-    std::vector<std::pair<int, int>> tries;  // (gain, row)
-    int gainBelow[8] = {};
-    for (int from = kScreenRows; from >= 1; --from) {
-      int right = 0;
-      int rightBlank[8] = {};
-      int wantedBlank[8] = {};
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& cell = screen.At(from, column);
-        const bool isRight = LooksSame(have[from - 1][column - 1], cell);
-        right += isRight;
-        if (cell.character == ' ') ++(isRight ? rightBlank : wantedBlank)[Background(cell)];
-      }
-      for (int b = 0; b < 8; ++b) gainBelow[b] += wantedBlank[b] - 2 * (right - rightBlank[b]);
-      const int background = Background(Cell{' ', eraseAttribute[from - 1]});
-      const int gain = gainBelow[background];
-      // Erasing below reaches past the screen on a larger terminal: only in
-      // the background that stands there already.
-      if (changed[from - 1] && gain >= kShortestErasedRun && background == outside_) tries.emplace_back(gain, from);
+    int byBackground[8] = {};
+    for (int attribute = 0; attribute < 256; ++attribute) byBackground[(attribute >> 4) & 7] += blanks[attribute];
+    int background = 0;
+    for (int b = 1; b < 8; ++b) {
+      if (byBackground[b] > byBackground[background]) background = b;
     }
-    std::sort(tries.begin(), tries.end(), std::greater<>());
-    if (tries.size() > kErasesTried) tries.resize(kErasesTried);
-    for (const auto& [gain, from] : tries) {
-      const Before& at = before[from - 1];
-      if (at.size >= best.bytes.size()) continue;
-      Drawing trial{plain.bytes.substr(0, at.size), at.pen, at.stretches, at.moved};
-      Rows trialHave = have;
-      EraseBelow(trial, from, eraseAttribute[from - 1], trialHave);
-      DrawRows(trial, screen, trialHave, from, best.bytes.size());
-      if (trial.bytes.size() < best.bytes.size()) best = std::move(trial);
+    int commonest = background << 4;
+    for (int attribute = 0; attribute < 256; ++attribute) {
+      if (((attribute >> 4) & 7) == background && blanks[attribute] > blanks[commonest]) commonest = attribute;
     }
+    eraseAttribute[from - 1] = static_cast<std::uint8_t>(commonest);
   }
-  return best;
+  // Per background, from each row down: blanks that are wanted and not
+  // shown, less twice the other cells already right. Only a row that
+  // differs from what is shown is a place to erase from.
+  std::array<std::pair<int, int>, kScreenRows> tries{};  // (gain, row)
+  std::size_t tryCount = 0;
+  int gainBelow[8] = {};
+  for (int from = kScreenRows; from >= 1; --from) {
+    int right = 0;
+    int rightBlank[8] = {};
+    int wantedBlank[8] = {};
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.At(from, column);
+      const bool isRight = LooksSame(have[from - 1][column - 1], cell);
+      right += isRight;
+      if (cell.character == ' ') ++(isRight ? rightBlank : wantedBlank)[Background(cell)];
+    }
+    for (int b = 0; b < 8; ++b) gainBelow[b] += wantedBlank[b] - 2 * (right - rightBlank[b]);
+    const int background = Background(Cell{' ', eraseAttribute[from - 1]});
+    const int gain = gainBelow[background];
+    // Erasing below reaches past the screen on a larger terminal: only in
+    // the background that stands there already.
+    const bool changed = right < kScreenColumns;
+    if (changed && gain >= kShortestErasedRun && background == outside_) tries[tryCount++] = {gain, from};
+  }
+  std::sort(tries.begin(), tries.begin() + static_cast<std::ptrdiff_t>(tryCount), std::greater<>());
+  tryCount = std::min(tryCount, kErasesTried);
+  if (tryCount == 0) {
+    drawPlainTo(kScreenRows, std::string::npos);
+    return plain;
+  }
+  // Each erase needs the rows above it as they stand; the rows below are
+  // drawn as they stand only as long as they can still cost least.
+  int lastFrom = 0;
+  for (std::size_t i = 0; i < tryCount; ++i) lastFrom = std::max(lastFrom, tries[i].second);
+  drawPlainTo(lastFrom - 1, std::string::npos);
+  std::optional<Drawing> best;
+  Rows trialHave;
+  for (std::size_t i = 0; i < tryCount; ++i) {
+    const int from = tries[i].second;
+    const Before& at = before[static_cast<std::size_t>(from - 1)];
+    const std::size_t budget = best ? best->bytes.size() : std::string::npos;
+    if (at.size >= budget) continue;
+    Drawing trial{plain.bytes.substr(0, at.size), at.pen, at.stretches, at.moved};
+    trialHave = have;
+    EraseBelow(trial, from, eraseAttribute[from - 1], trialHave);
+    DrawRows(trial, screen, trialHave, from, budget);
+    if (trial.bytes.size() < budget) best = std::move(trial);
+  }
+  if (!best) {
+    drawPlainTo(kScreenRows, std::string::npos);
+    return plain;
+  }
+  drawPlainTo(kScreenRows, best->bytes.size());
+  if (plainRows == kScreenRows && plain.bytes.size() <= best->bytes.size()) return plain;
+  return std::move(*best);
 }
 
 // Rows that moved up inside a band of the screen (a list paged on by a
