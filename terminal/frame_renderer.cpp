@@ -446,20 +446,26 @@ FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Sc
   // count from there down is most in its favour are tried.
   std::array<std::uint8_t, kScreenRows + 1> eraseAttribute{};
   int blanks[256] = {};
+  int byBackground[8] = {};
   for (int from = kScreenRows; from >= 1; --from) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = screen.At(from, column);
-      if (cell.character == ' ') ++blanks[cell.attribute];
+      if (cell.character == ' ') {
+        ++blanks[cell.attribute];
+        ++byBackground[(cell.attribute >> 4) & 7];
+      }
     }
-    int byBackground[8] = {};
-    for (int attribute = 0; attribute < 256; ++attribute) byBackground[(attribute >> 4) & 7] += blanks[attribute];
     int background = 0;
     for (int b = 1; b < 8; ++b) {
       if (byBackground[b] > byBackground[background]) background = b;
     }
+    // The attributes of that background, lowest first: its sixteen
+    // foregrounds, then the same blinking.
     int commonest = background << 4;
-    for (int attribute = 0; attribute < 256; ++attribute) {
-      if (((attribute >> 4) & 7) == background && blanks[attribute] > blanks[commonest]) commonest = attribute;
+    for (const int blink : {0, 0x80}) {
+      for (int attribute = blink | background << 4; attribute < (blink | background << 4) + 16; ++attribute) {
+        if (blanks[attribute] > blanks[commonest]) commonest = attribute;
+      }
     }
     eraseAttribute[from - 1] = static_cast<std::uint8_t>(commonest);
   }
