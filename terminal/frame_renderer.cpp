@@ -17,6 +17,12 @@ constexpr char kSyncEnd[] = "\x1b[?2026l";
 // ANSI colour m of PC colour c: red and blue trade places.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+std::size_t DigitCount(int number) {
+  std::size_t count = 1;
+  for (; number >= 10; number /= 10) ++count;
+  return count;
+}
+
 std::string CursorMove(int count, char final) {
   std::string move = "\x1b[";
   if (count != 1) move += std::to_string(count);
@@ -256,6 +262,12 @@ std::string FrameRenderer::EraseToEnd(int column, int background) const {
   return CursorMove(kScreenColumns - column + 1, 'X');
 }
 
+std::size_t FrameRenderer::EraseToEndBytes(int column, int background) const {
+  if (background == outside_ || areaColumns_ < kScreenColumns) return sizeof kEraseToEnd - 1;
+  const int count = kScreenColumns - column + 1;
+  return count == 1 ? 3 : 3 + DigitCount(count);
+}
+
 // Cells that look right already cost less written again, in the colours
 // set, than a move over them: a short gap on the row is written.
 void FrameRenderer::FillGap(Drawing& drawing, int row, int column, const Screen& want, Row* have) const {
@@ -312,10 +324,13 @@ void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& wa
       const std::size_t colourBytes = penFits || !look_.colour ? 0 : 5;
       const std::size_t writeBytes = colourBytes + static_cast<std::size_t>(lastChanged - column + 1);
       const std::size_t count = static_cast<std::size_t>(end - column);
-      // After ECH the cursor stays put: the next cell costs a move.
-      const std::string erase = toEnd ? EraseToEnd(column, background) : "\x1b[" + std::to_string(count) + "X";
-      const std::size_t eraseBytes = colourBytes + erase.size() + (toEnd ? 0 : 4);
+      // After ECH the cursor stays put: the next cell costs a move. The
+      // sequence is made only once it is chosen: most runs are written.
+      const std::size_t eraseBytes =
+          colourBytes + (toEnd ? EraseToEndBytes(column, background) : 3 + DigitCount(static_cast<int>(count)) + 4);
       if (eraseBytes < writeBytes) {
+        const std::string erase =
+            toEnd ? EraseToEnd(column, background) : "\x1b[" + std::to_string(count) + "X";
         MoveTo(drawing, row, column);
         SetBackground(drawing, background, cell.attribute);
         Erase(drawing, erase.c_str());
@@ -356,8 +371,10 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
   DrawRowErasingAt(drawing, row, want, have, 0, 1, &starts);
   std::size_t best = drawing.bytes.size() - startSize;
   int bestAt = 0;
-  // One trial drawing for all: its bytes keep their room from try to try.
+  // One trial drawing for all: its bytes keep their room from try to try,
+  // and from row to row.
   Drawing trial;
+  trial.bytes.swap(trialBytes_);
   Row trialHave;
   for (int at = 1; at <= lastChanged; ++at) {
     const Cell& cell = want.At(row, at);
@@ -383,6 +400,7 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
       bestAt = at;
     }
   }
+  trialBytes_.swap(trial.bytes);
   if (bestAt == 0) return;
   const ColumnStart& start = starts[static_cast<std::size_t>(bestAt)];
   drawing.bytes.resize(start.size);

@@ -82,6 +82,7 @@ class FrameRenderer {
   std::size_t GlyphLength(std::uint8_t character) const;
   void FillGap(Drawing& drawing, int row, int column, const Screen& want, Row* have) const;
   std::string EraseToEnd(int column, int background) const;
+  std::size_t EraseToEndBytes(int column, int background) const;
   // Draws row so that it shows the wanted cells over the ones it holds,
   // choosing by cost where (if at all) to erase to the end of the row.
   void DrawRow(Drawing& drawing, int row, const Screen& want, Row& have) const;
@@ -137,6 +138,9 @@ class FrameRenderer {
   int outside_ = -1;
   int shape_ = -1;    // the DECSCUSR number sent
   int visible_ = -1;  // the cursor shown (1) or hidden (0)
+  // The room of the rows' trial drawings, kept from row to row and frame to
+  // frame; what it holds means nothing between them.
+  mutable std::string trialBytes_;
 };
 
 }  // namespace zolma
