@@ -289,13 +289,20 @@ void FrameRenderer::FillGap(Drawing& drawing, int row, int column, const Screen&
   }
 }
 
-void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt,
-                                     int fromColumn, ColumnStarts* starts, std::size_t budget) const {
+int FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt,
+                                    int fromColumn, ColumnStarts* starts, std::size_t budget,
+                                    const Join* join) const {
   for (int column = fromColumn; column <= areaColumns_; ++column) {
-    if (drawing.bytes.size() >= budget) return;
+    if (drawing.bytes.size() >= budget) return 0;
+    if (join != nullptr && column >= join->from && column > eraseAt) {
+      // The rest of the row is drawn from the cursor, the attribute and the
+      // cells held from here on alone: the same as the other drawing's.
+      const ColumnStart& other = (*join->starts)[static_cast<std::size_t>(column)];
+      if (other.reached && other.pen == drawing.pen && other.moved == drawing.moved) return column;
+    }
     if (starts != nullptr) {
       (*starts)[static_cast<std::size_t>(column)] =
-          ColumnStart{drawing.bytes.size(), drawing.pen, drawing.stretches, drawing.moved};
+          ColumnStart{drawing.bytes.size(), drawing.pen, drawing.stretches, drawing.moved, true};
     }
     const Cell& cell = want.At(row, column);
     if (column == eraseAt) {
@@ -346,6 +353,7 @@ void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& wa
     PutCell(drawing, cell);
     have[column - 1] = cell;
   }
+  return 0;
 }
 
 void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& have) const {
@@ -369,7 +377,18 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
   const std::size_t startSize = drawing.bytes.size();
   ColumnStarts starts;
   DrawRowErasingAt(drawing, row, want, have, 0, 1, &starts);
-  std::size_t best = drawing.bytes.size() - startSize;
+  const std::size_t plainEnd = drawing.bytes.size();
+  std::size_t best = plainEnd - startSize;
+  // A trial that erases the rest of the row in the background of the blanks
+  // the row ends in holds what the drawing without it held from where they
+  // begin: met there in the same state, it goes on as that one did.
+  int tailBackground = -1;
+  int tailFrom = kScreenColumns + 1;
+  if (held[static_cast<std::size_t>(areaColumns_ - 1)].character == ' ') {
+    tailBackground = Background(held[static_cast<std::size_t>(areaColumns_ - 1)]);
+    tailFrom = areaColumns_;
+    while (tailFrom > 1 && IsBlankOn(held[static_cast<std::size_t>(tailFrom - 2)], tailBackground)) --tailFrom;
+  }
   int bestAt = 0;
   // One trial drawing for all: its bytes keep their room from try to try,
   // and from row to row.
@@ -394,9 +413,12 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
     trial.stretches = start.stretches;
     trial.moved = start.moved;
     std::copy(held.begin() + (at - 1), held.end(), trialHave.begin() + (at - 1));
-    DrawRowErasingAt(trial, row, want, trialHave, at, at, nullptr, best - before);
-    if (before + trial.bytes.size() < best) {
-      best = before + trial.bytes.size();
+    const Join join{&starts, background == tailBackground ? tailFrom : kScreenColumns + 1};
+    const int met = DrawRowErasingAt(trial, row, want, trialHave, at, at, nullptr, best - before, &join);
+    const std::size_t size =
+        before + trial.bytes.size() + (met > 0 ? plainEnd - starts[static_cast<std::size_t>(met)].size : 0);
+    if (size < best) {
+      best = size;
       bestAt = at;
     }
   }

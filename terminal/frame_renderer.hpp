@@ -50,6 +50,7 @@ class FrameRenderer {
     int row = 0;
     int column = 0;
     int attribute = -1;
+    bool operator==(const Pen&) const = default;
   };
   // The bytes of a frame as they are made, and what the terminal will be
   // when it has taken them.
@@ -92,15 +93,24 @@ class FrameRenderer {
     Pen pen;
     int stretches = 0;
     bool moved = true;
+    bool reached = false;  // a column inside an erased run is not
   };
   using ColumnStarts = std::array<ColumnStart, kScreenColumns + 1>;
+  // Where a trial drawing may take up another drawing of the row: from
+  // column from on, at a column that drawing reached in the same state.
+  struct Join {
+    const ColumnStarts* starts = nullptr;
+    int from = kScreenColumns + 1;
+  };
   // eraseAt: the column from which the row is first erased, 0 for none. The
   // row is drawn from fromColumn on (the columns before it drawn already);
   // starts, when given, gets the drawing's state as it comes to each column.
   // A drawing that reaches the budget of bytes stops there: it has lost.
-  void DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt,
-                        int fromColumn = 1, ColumnStarts* starts = nullptr,
-                        std::size_t budget = static_cast<std::size_t>(-1)) const;
+  // Returns the column at which the drawing met join's, when given, and
+  // stopped there (from there on both would send the same bytes), or 0.
+  int DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt,
+                       int fromColumn = 1, ColumnStarts* starts = nullptr,
+                       std::size_t budget = static_cast<std::size_t>(-1), const Join* join = nullptr) const;
   // Every row from the first, over what the terminal holds; stops early once
   // the bytes pass the budget.
   void DrawRows(Drawing& drawing, const Screen& want, Rows& have, int fromRow, std::size_t budget) const;
