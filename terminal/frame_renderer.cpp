@@ -451,7 +451,10 @@ void FrameRenderer::EraseBelow(Drawing& drawing, int row, std::uint8_t attribute
 }
 
 FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Screen& screen,
-                                                  const Rows& have) const {
+                                                  const Rows& have, std::size_t budget) const {
+  if (budget == 0) return start;
+  // The most bytes the rows as they stand may come to and still count.
+  const std::size_t plainLimit = budget - 1;
   // The rows as they stand, or the same up to a row, erased from its start
   // to the end of the screen and drawn from there: whichever costs least,
   // the rows as they stand of equals, then the erase tried first.
@@ -478,7 +481,7 @@ FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Sc
     }
   };
   if (!look_.erase || areaRows_ != kScreenRows || areaColumns_ != kScreenColumns) {
-    drawPlainTo(areaRows_, std::string::npos);
+    drawPlainTo(areaRows_, plainLimit);
     return plain;
   }
   // An erase from a row pays only where it blanks more cells that need
@@ -536,7 +539,7 @@ FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Sc
   std::sort(tries.begin(), tries.begin() + static_cast<std::ptrdiff_t>(tryCount), std::greater<>());
   tryCount = std::min(tryCount, kErasesTried);
   if (tryCount == 0) {
-    drawPlainTo(kScreenRows, std::string::npos);
+    drawPlainTo(kScreenRows, plainLimit);
     return plain;
   }
   // Each erase needs the rows above it as they stand; the rows below are
@@ -549,16 +552,16 @@ FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Sc
   for (std::size_t i = 0; i < tryCount; ++i) {
     const int from = tries[i].second;
     const Before& at = before[static_cast<std::size_t>(from - 1)];
-    const std::size_t budget = best ? best->bytes.size() : std::string::npos;
-    if (at.size >= budget) continue;
+    const std::size_t trialBudget = best ? best->bytes.size() : budget;
+    if (at.size >= trialBudget) continue;
     Drawing trial{plain.bytes.substr(0, at.size), at.pen, at.stretches, at.moved};
     trialHave = have;
     EraseBelow(trial, from, eraseAttribute[from - 1], trialHave);
-    DrawRows(trial, screen, trialHave, from, budget);
-    if (trial.bytes.size() < budget) best = std::move(trial);
+    DrawRows(trial, screen, trialHave, from, trialBudget);
+    if (trial.bytes.size() < trialBudget) best = std::move(trial);
   }
   if (!best) {
-    drawPlainTo(kScreenRows, std::string::npos);
+    drawPlainTo(kScreenRows, plainLimit);
     return plain;
   }
   drawPlainTo(kScreenRows, best->bytes.size());
@@ -683,7 +686,7 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
       Drawing scrolled = drawing;
       Rows moved = have;
       Scroll(scrolled, *band, screen, moved);
-      Drawing trial = DrawChanges(scrolled, screen, moved);
+      Drawing trial = DrawChanges(scrolled, screen, moved, best.bytes.size());
       if (trial.bytes.size() < best.bytes.size()) best = std::move(trial);
     }
     drawing = std::move(best);

@@ -118,8 +118,11 @@ class FrameRenderer {
   // screen for row 1) in the attribute given or one of its background.
   void EraseBelow(Drawing& drawing, int row, std::uint8_t attribute, Rows& have) const;
   // The rows drawn over what the terminal holds, as they stand or erased
-  // from the start of a row down, whichever costs least.
-  Drawing DrawChanges(const Drawing& start, const Screen& screen, const Rows& have) const;
+  // from the start of a row down, whichever costs least. Only a drawing of
+  // fewer bytes than the budget counts: one that comes to it stops, and what
+  // comes back then is only known to be no smaller.
+  Drawing DrawChanges(const Drawing& start, const Screen& screen, const Rows& have,
+                      std::size_t budget = static_cast<std::size_t>(-1)) const;
   // Rows top to bottom of the screen, scrolled up by shift.
   struct ScrollBand {
     int top = 0;
