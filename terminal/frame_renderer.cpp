@@ -273,15 +273,18 @@ std::size_t FrameRenderer::EraseToEndBytes(int column, int background) const {
 void FrameRenderer::FillGap(Drawing& drawing, int row, int column, const Screen& want, Row* have) const {
   const Pen& pen = drawing.pen;
   if (row != pen.row || column <= pen.column || pen.column <= 0 || pen.attribute < 0) return;
+  // The move on along the row is CUF (an absolute move is longer): a gap
+  // that comes to more bytes is given up as soon as it does.
+  const int forward = column - pen.column;
+  const std::size_t moveBytes = forward == 1 ? 3 : 3 + DigitCount(forward);
+  const int penBackground = Background(Cell{' ', static_cast<std::uint8_t>(pen.attribute)});
   std::size_t gapBytes = 0;
   for (int c = pen.column; c < column; ++c) {
     const Cell& gap = want.At(row, c);
-    if (gap.attribute != pen.attribute && !IsBlankOn(gap, Background(Cell{' ', static_cast<std::uint8_t>(pen.attribute)}))) {
-      return;
-    }
+    if (gap.attribute != pen.attribute && !IsBlankOn(gap, penBackground)) return;
     gapBytes += GlyphLength(gap.character);
+    if (gapBytes > moveBytes) return;
   }
-  if (gapBytes > MoveBytes(pen, row, column).size) return;
   for (int c = pen.column; c < column; ++c) {
     const Cell gap{want.At(row, c).character, static_cast<std::uint8_t>(pen.attribute)};
     PutCell(drawing, gap);
@@ -357,6 +360,8 @@ int FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& wan
 }
 
 void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& have) const {
+  // Most rows of most frames hold just what is wanted.
+  if (std::equal(have.begin(), have.begin() + areaColumns_, &want.At(row, 1))) return;
   int lastChanged = 0;
   for (int column = 1; column <= areaColumns_; ++column) {
     if (!LooksSame(have[column - 1], want.At(row, column))) lastChanged = column;
