@@ -654,6 +654,10 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
   const bool whole = areaRows_ == kScreenRows && areaColumns_ == kScreenColumns;
   Rows have;
   for (int row = 1; row <= kScreenRows; ++row) {
+    if (!full && whole) {
+      std::copy_n(&shown_->At(row, 1), kScreenColumns, have[row - 1].begin());
+      continue;
+    }
     for (int column = 1; column <= kScreenColumns; ++column) {
       Cell cell = full ? screen.At(row, column) : shown_->At(row, column);
       if (row > areaRows_ || column > areaColumns_) {
