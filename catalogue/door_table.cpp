@@ -1,6 +1,7 @@
 #include "catalogue/door_table.hpp"
 
 #include <cstddef>
+#include <cstring>
 
 #include "files/dos_files.hpp"
 #include "text/text_rules.hpp"
@@ -11,15 +12,6 @@ namespace {
 
 constexpr char kSaveTable[] = "SaveDoorTable";
 constexpr char kLoadTable[] = "LoadDoorTable";
-
-// The characters of the line in columns first to first + width - 1, as many
-// as the line holds, filled out with blanks to the width.
-// Put straight into the field: a start fills five hundred doors.
-void AssignColumns(std::string& field, std::string_view line, int first, int width) {
-  const auto start = static_cast<std::size_t>(first - 1);
-  field.assign(start < line.size() ? line.substr(start, static_cast<std::size_t>(width)) : std::string_view());
-  field.resize(static_cast<std::size_t>(width), ' ');
-}
 
 // Every field written at its width keeps every later column in its place.
 std::string Fitted(std::string_view field, int width) {
@@ -57,20 +49,55 @@ std::string CatalogueLine(const DoorEntry& door, std::string_view pathText) {
 
 namespace {
 
-// Every field of the door is set from the line.
+// Columns of the fields in a line of the current layout, 0-based.
+constexpr std::size_t kPathColumn = 42;
+constexpr std::size_t kCategoryColumn = 66;
+constexpr std::size_t kPpeColumn = 68;
+constexpr std::size_t kHighlightColumn = 70;
+constexpr std::size_t kShortcutColumn = 72;
+
+void SetOneCharacter(std::string& field, char c) {
+  if (field.size() == 1) {
+    field[0] = c;
+  } else {
+    field.assign(1, c);
+  }
+}
+
+// Every field of the door is set from the line. A short line is read as
+// if filled out with blanks to the full width, so that every field is taken
+// whole, at its width, in one step; a start sets five hundred doors.
 void SetDoorFromLine(DoorEntry& door, std::string_view line) {
-  AssignColumns(door.description, line, 1, kDescriptionWidth);
-  AssignColumns(door.ppePath, line, 43, kPathWidth);
-  AssignColumns(door.category, line, 67, 1);
-  AssignColumns(door.ppeFlag, line, 69, 1);
-  if (door.ppeFlag == "!") door.ppeFlag = "Y";
-  AssignColumns(door.highlight, line, 71, 1);
-  if (!IsHighlight(door.highlight)) door.highlight = " ";
-  AssignColumns(door.shortcut, line, 73, kShortcutWidth);
+  constexpr auto kWidth = static_cast<std::size_t>(kCatalogueLineWidth);
+  char padded[kWidth];
+  const char* columns = line.data();
+  if (line.size() < kWidth) {
+    if (!line.empty()) std::memcpy(padded, line.data(), line.size());
+    std::memset(padded + line.size(), ' ', kWidth - line.size());
+    columns = padded;
+  }
+  door.description.assign(columns, kDescriptionWidth);
+  door.ppePath.assign(columns + kPathColumn, kPathWidth);
+  SetOneCharacter(door.category, columns[kCategoryColumn]);
+  const char ppe = columns[kPpeColumn];
+  SetOneCharacter(door.ppeFlag, ppe == '!' ? 'Y' : ppe);
+  const char highlight = columns[kHighlightColumn];
+  SetOneCharacter(door.highlight, IsHighlight(std::string_view(&highlight, 1)) ? highlight : ' ');
+  door.shortcut.assign(columns + kShortcutColumn, kShortcutWidth);
   // As UpperCase: a to z only.
   for (char& c : door.shortcut) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
+}
+
+// An emptied slot holds no door; its fields keep their room for the next.
+void EmptyDoor(DoorEntry& door) {
+  door.description.clear();
+  door.ppePath.clear();
+  door.category.clear();
+  door.ppeFlag.clear();
+  door.highlight.clear();
+  door.shortcut.clear();
 }
 
 }  // namespace
@@ -100,7 +127,7 @@ void LoadDoorTableFrom(DoorTable& table, std::string_view bytes) {
     table.EnsureSlots(count);
     SetDoorFromLine(table[count], line);
   }
-  for (int number = count + 1; number <= table.SlotCount(); ++number) table[number] = DoorEntry{};
+  for (int number = count + 1; number <= table.SlotCount(); ++number) EmptyDoor(table[number]);
   table.doorCount = count;
 }
 

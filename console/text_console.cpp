@@ -545,11 +545,15 @@ void TextConsole::PrintAt(std::string_view text, int row, int column, int attrib
                           int videoPage, int writeFlag) {
   (void)videoPage;
   (void)writeFlag;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (Cell* cell = LinearCell(screen_, row, column, static_cast<int>(i))) {
-      *cell = Cell{static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(attribute)};
-    }
-  }
+  // The run of cells from the text's first, cut to the screen at either end;
+  // a frame draws whole window rows this way.
+  const std::int64_t start = (static_cast<std::int64_t>(row) - 1) * kScreenColumns + (column - 1);
+  const std::int64_t from = std::max<std::int64_t>(0, -start);
+  const std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(text.size()), kScreenCells - start);
+  if (from >= to) return;
+  Cell* cells = &screen_.At(1, 1) + start;
+  const auto shown = static_cast<std::uint8_t>(attribute);
+  for (std::int64_t i = from; i < to; ++i) cells[i] = Cell{static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]), shown};
 }
 
 int TextConsole::ColorAttribute(int foreground, int background) {

@@ -68,8 +68,14 @@ void DoorEditor::PrintDoorRow(int number) {
   const DoorEntry& door = table_[number];
   console_.Locate(kCommandRow, kListLeft);
   console_.SetColor(Find(door.description, "DELETED") > 0 ? 12 : 11, 0);
-  console_.PrintInline(RightPart("   " + NumberText(static_cast<float>(number)), 3) + "- " +
-                       door.description + "  ");
+  // Built in one piece of its final size: a page prints fifteen rows.
+  std::string numbered;
+  numbered.reserve(3 + 2 + door.description.size() + 2);
+  numbered += RightPart("   " + NumberText(static_cast<float>(number)), 3);
+  numbered += "- ";
+  numbered += door.description;
+  numbered += "  ";
+  console_.PrintInline(numbered);
   console_.SetColor(15, 0);
   console_.PrintInline(door.category + Blanks(4));
   console_.SetColor(31, 0);

@@ -17,6 +17,12 @@ constexpr char kSyncEnd[] = "\x1b[?2026l";
 // ANSI colour m of PC colour c: red and blue trade places.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+std::size_t DigitCount(int number) {
+  std::size_t count = 1;
+  for (; number >= 10; number /= 10) ++count;
+  return count;
+}
+
 std::string CursorMove(int count, char final) {
   std::string move = "\x1b[";
   if (count != 1) move += std::to_string(count);
@@ -256,20 +262,29 @@ std::string FrameRenderer::EraseToEnd(int column, int background) const {
   return CursorMove(kScreenColumns - column + 1, 'X');
 }
 
+std::size_t FrameRenderer::EraseToEndBytes(int column, int background) const {
+  if (background == outside_ || areaColumns_ < kScreenColumns) return sizeof kEraseToEnd - 1;
+  const int count = kScreenColumns - column + 1;
+  return count == 1 ? 3 : 3 + DigitCount(count);
+}
+
 // Cells that look right already cost less written again, in the colours
 // set, than a move over them: a short gap on the row is written.
 void FrameRenderer::FillGap(Drawing& drawing, int row, int column, const Screen& want, Row* have) const {
   const Pen& pen = drawing.pen;
   if (row != pen.row || column <= pen.column || pen.column <= 0 || pen.attribute < 0) return;
+  // The move on along the row is CUF (an absolute move is longer): a gap
+  // that comes to more bytes is given up as soon as it does.
+  const int forward = column - pen.column;
+  const std::size_t moveBytes = forward == 1 ? 3 : 3 + DigitCount(forward);
+  const int penBackground = Background(Cell{' ', static_cast<std::uint8_t>(pen.attribute)});
   std::size_t gapBytes = 0;
   for (int c = pen.column; c < column; ++c) {
     const Cell& gap = want.At(row, c);
-    if (gap.attribute != pen.attribute && !IsBlankOn(gap, Background(Cell{' ', static_cast<std::uint8_t>(pen.attribute)}))) {
-      return;
-    }
+    if (gap.attribute != pen.attribute && !IsBlankOn(gap, penBackground)) return;
     gapBytes += GlyphLength(gap.character);
+    if (gapBytes > moveBytes) return;
   }
-  if (gapBytes > MoveBytes(pen, row, column).size) return;
   for (int c = pen.column; c < column; ++c) {
     const Cell gap{want.At(row, c).character, static_cast<std::uint8_t>(pen.attribute)};
     PutCell(drawing, gap);
@@ -277,13 +292,20 @@ void FrameRenderer::FillGap(Drawing& drawing, int row, int column, const Screen&
   }
 }
 
-void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt,
-                                     int fromColumn, ColumnStarts* starts, std::size_t budget) const {
+int FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt,
+                                    int fromColumn, ColumnStarts* starts, std::size_t budget,
+                                    const Join* join) const {
   for (int column = fromColumn; column <= areaColumns_; ++column) {
-    if (drawing.bytes.size() >= budget) return;
+    if (drawing.bytes.size() >= budget) return 0;
+    if (join != nullptr && column >= join->from && column > eraseAt) {
+      // The rest of the row is drawn from the cursor, the attribute and the
+      // cells held from here on alone: the same as the other drawing's.
+      const ColumnStart& other = (*join->starts)[static_cast<std::size_t>(column)];
+      if (other.reached && other.pen == drawing.pen && other.moved == drawing.moved) return column;
+    }
     if (starts != nullptr) {
       (*starts)[static_cast<std::size_t>(column)] =
-          ColumnStart{drawing.bytes.size(), drawing.pen, drawing.stretches, drawing.moved};
+          ColumnStart{drawing.bytes.size(), drawing.pen, drawing.stretches, drawing.moved, true};
     }
     const Cell& cell = want.At(row, column);
     if (column == eraseAt) {
@@ -312,10 +334,13 @@ void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& wa
       const std::size_t colourBytes = penFits || !look_.colour ? 0 : 5;
       const std::size_t writeBytes = colourBytes + static_cast<std::size_t>(lastChanged - column + 1);
       const std::size_t count = static_cast<std::size_t>(end - column);
-      // After ECH the cursor stays put: the next cell costs a move.
-      const std::string erase = toEnd ? EraseToEnd(column, background) : "\x1b[" + std::to_string(count) + "X";
-      const std::size_t eraseBytes = colourBytes + erase.size() + (toEnd ? 0 : 4);
+      // After ECH the cursor stays put: the next cell costs a move. The
+      // sequence is made only once it is chosen: most runs are written.
+      const std::size_t eraseBytes =
+          colourBytes + (toEnd ? EraseToEndBytes(column, background) : 3 + DigitCount(static_cast<int>(count)) + 4);
       if (eraseBytes < writeBytes) {
+        const std::string erase =
+            toEnd ? EraseToEnd(column, background) : "\x1b[" + std::to_string(count) + "X";
         MoveTo(drawing, row, column);
         SetBackground(drawing, background, cell.attribute);
         Erase(drawing, erase.c_str());
@@ -331,9 +356,12 @@ void FrameRenderer::DrawRowErasingAt(Drawing& drawing, int row, const Screen& wa
     PutCell(drawing, cell);
     have[column - 1] = cell;
   }
+  return 0;
 }
 
 void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& have) const {
+  // Most rows of most frames hold just what is wanted.
+  if (std::equal(have.begin(), have.begin() + areaColumns_, &want.At(row, 1))) return;
   int lastChanged = 0;
   for (int column = 1; column <= areaColumns_; ++column) {
     if (!LooksSame(have[column - 1], want.At(row, column))) lastChanged = column;
@@ -354,10 +382,23 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
   const std::size_t startSize = drawing.bytes.size();
   ColumnStarts starts;
   DrawRowErasingAt(drawing, row, want, have, 0, 1, &starts);
-  std::size_t best = drawing.bytes.size() - startSize;
+  const std::size_t plainEnd = drawing.bytes.size();
+  std::size_t best = plainEnd - startSize;
+  // A trial that erases the rest of the row in the background of the blanks
+  // the row ends in holds what the drawing without it held from where they
+  // begin: met there in the same state, it goes on as that one did.
+  int tailBackground = -1;
+  int tailFrom = kScreenColumns + 1;
+  if (held[static_cast<std::size_t>(areaColumns_ - 1)].character == ' ') {
+    tailBackground = Background(held[static_cast<std::size_t>(areaColumns_ - 1)]);
+    tailFrom = areaColumns_;
+    while (tailFrom > 1 && IsBlankOn(held[static_cast<std::size_t>(tailFrom - 2)], tailBackground)) --tailFrom;
+  }
   int bestAt = 0;
-  // One trial drawing for all: its bytes keep their room from try to try.
+  // One trial drawing for all: its bytes keep their room from try to try,
+  // and from row to row.
   Drawing trial;
+  trial.bytes.swap(trialBytes_);
   Row trialHave;
   for (int at = 1; at <= lastChanged; ++at) {
     const Cell& cell = want.At(row, at);
@@ -377,12 +418,16 @@ void FrameRenderer::DrawRow(Drawing& drawing, int row, const Screen& want, Row& 
     trial.stretches = start.stretches;
     trial.moved = start.moved;
     std::copy(held.begin() + (at - 1), held.end(), trialHave.begin() + (at - 1));
-    DrawRowErasingAt(trial, row, want, trialHave, at, at, nullptr, best - before);
-    if (before + trial.bytes.size() < best) {
-      best = before + trial.bytes.size();
+    const Join join{&starts, background == tailBackground ? tailFrom : kScreenColumns + 1};
+    const int met = DrawRowErasingAt(trial, row, want, trialHave, at, at, nullptr, best - before, &join);
+    const std::size_t size =
+        before + trial.bytes.size() + (met > 0 ? plainEnd - starts[static_cast<std::size_t>(met)].size : 0);
+    if (size < best) {
+      best = size;
       bestAt = at;
     }
   }
+  trialBytes_.swap(trial.bytes);
   if (bestAt == 0) return;
   const ColumnStart& start = starts[static_cast<std::size_t>(bestAt)];
   drawing.bytes.resize(start.size);
@@ -411,9 +456,13 @@ void FrameRenderer::EraseBelow(Drawing& drawing, int row, std::uint8_t attribute
 }
 
 FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Screen& screen,
-                                                  const Rows& have) const {
+                                                  const Rows& have, std::size_t budget) const {
+  if (budget == 0) return start;
+  // The most bytes the rows as they stand may come to and still count.
+  const std::size_t plainLimit = budget - 1;
   // The rows as they stand, or the same up to a row, erased from its start
-  // to the end of the screen and drawn from there: whichever costs least.
+  // to the end of the screen and drawn from there: whichever costs least,
+  // the rows as they stand of equals, then the erase tried first.
   struct Before {
     std::size_t size;
     Pen pen;
@@ -421,73 +470,108 @@ FrameRenderer::Drawing FrameRenderer::DrawChanges(const Drawing& start, const Sc
     bool moved;
   };
   std::array<Before, kScreenRows> before{};
-  std::array<bool, kScreenRows> changed{};
   Drawing plain = start;
   Rows plainHave = have;
-  for (int row = 1; row <= areaRows_; ++row) {
-    before[row - 1] = Before{plain.bytes.size(), plain.pen, plain.stretches, plain.moved};
-    const std::size_t size = plain.bytes.size();
-    DrawRow(plain, row, screen, plainHave[row - 1]);
-    changed[row - 1] = plain.bytes.size() != size || plainHave[row - 1] != have[row - 1];
+  // Rows drawn so far as they stand; before holds the drawing as it comes
+  // to each of them and to the next.
+  int plainRows = 0;
+  before[0] = Before{plain.bytes.size(), plain.pen, plain.stretches, plain.moved};
+  auto drawPlainTo = [&](int lastRow, std::size_t budget) {
+    while (plainRows < lastRow && plain.bytes.size() <= budget) {
+      DrawRow(plain, plainRows + 1, screen, plainHave[static_cast<std::size_t>(plainRows)]);
+      ++plainRows;
+      if (plainRows < kScreenRows) {
+        before[static_cast<std::size_t>(plainRows)] = Before{plain.bytes.size(), plain.pen, plain.stretches, plain.moved};
+      }
+    }
+  };
+  if (!look_.erase || areaRows_ != kScreenRows || areaColumns_ != kScreenColumns) {
+    drawPlainTo(areaRows_, plainLimit);
+    return plain;
   }
-  Drawing best = plain;
-  if (look_.erase && areaRows_ == kScreenRows && areaColumns_ == kScreenColumns) {
-    // An erase from a row pays only where it blanks more cells that need
-    // blanking than it wipes cells that were right: the few rows where the
-    // count from there down is most in its favour are tried.
-    std::array<std::uint8_t, kScreenRows + 1> eraseAttribute{};
-    int blanks[256] = {};
-    for (int from = kScreenRows; from >= 1; --from) {
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& cell = screen.At(from, column);
-        if (cell.character == ' ') ++blanks[cell.attribute];
+  // An erase from a row pays only where it blanks more cells that need
+  // blanking than it wipes cells that were right: the few rows where the
+  // count from there down is most in its favour are tried.
+  std::array<std::uint8_t, kScreenRows + 1> eraseAttribute{};
+  int blanks[256] = {};
+  int byBackground[8] = {};
+  for (int from = kScreenRows; from >= 1; --from) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.At(from, column);
+      if (cell.character == ' ') {
+        ++blanks[cell.attribute];
+        ++byBackground[(cell.attribute >> 4) & 7];
       }
-      int byBackground[8] = {};
-      for (int attribute = 0; attribute < 256; ++attribute) byBackground[(attribute >> 4) & 7] += blanks[attribute];
-      int background = 0;
-      for (int b = 1; b < 8; ++b) {
-        if (byBackground[b] > byBackground[background]) background = b;
-      }
-      int commonest = background << 4;
-      for (int attribute = 0; attribute < 256; ++attribute) {
-        if (((attribute >> 4) & 7) == background && blanks[attribute] > blanks[commonest]) commonest = attribute;
-      }
-      eraseAttribute[from - 1] = static_cast<std::uint8_t>(commonest);
     }
-    // Per background, from each row down: blanks that are wanted and not
-    // shown, less twice the other cells already right.
-    std::vector<std::pair<int, int>> tries;  // (gain, row)
-    int gainBelow[8] = {};
-    for (int from = kScreenRows; from >= 1; --from) {
-      int right = 0;
-      int rightBlank[8] = {};
-      int wantedBlank[8] = {};
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& cell = screen.At(from, column);
-        const bool isRight = LooksSame(have[from - 1][column - 1], cell);
-        right += isRight;
-        if (cell.character == ' ') ++(isRight ? rightBlank : wantedBlank)[Background(cell)];
+    int background = 0;
+    for (int b = 1; b < 8; ++b) {
+      if (byBackground[b] > byBackground[background]) background = b;
+    }
+    // The attributes of that background, lowest first: its sixteen
+    // foregrounds, then the same blinking.
+    int commonest = background << 4;
+    for (const int blink : {0, 0x80}) {
+      for (int attribute = blink | background << 4; attribute < (blink | background << 4) + 16; ++attribute) {
+        if (blanks[attribute] > blanks[commonest]) commonest = attribute;
       }
-      for (int b = 0; b < 8; ++b) gainBelow[b] += wantedBlank[b] - 2 * (right - rightBlank[b]);
-      const int background = Background(Cell{' ', eraseAttribute[from - 1]});
-      const int gain = gainBelow[background];
-      // Erasing below reaches past the screen on a larger terminal: only in
-      // the background that stands there already.
-      if (changed[from - 1] && gain >= kShortestErasedRun && background == outside_) tries.emplace_back(gain, from);
     }
-    std::sort(tries.begin(), tries.end(), std::greater<>());
-    if (tries.size() > kErasesTried) tries.resize(kErasesTried);
-    for (const auto& [gain, from] : tries) {
-      const Before& at = before[from - 1];
-      if (at.size >= best.bytes.size()) continue;
-      Drawing trial{plain.bytes.substr(0, at.size), at.pen, at.stretches, at.moved};
-      Rows trialHave = have;
-      EraseBelow(trial, from, eraseAttribute[from - 1], trialHave);
-      DrawRows(trial, screen, trialHave, from, best.bytes.size());
-      if (trial.bytes.size() < best.bytes.size()) best = std::move(trial);
-    }
+    eraseAttribute[from - 1] = static_cast<std::uint8_t>(commonest);
   }
-  return best;
+  // Per background, from each row down: blanks that are wanted and not
+  // shown, less twice the other cells already right. Only a row that
+  // differs from what is shown is a place to erase from.
+  std::array<std::pair<int, int>, kScreenRows> tries{};  // (gain, row)
+  std::size_t tryCount = 0;
+  int gainBelow[8] = {};
+  for (int from = kScreenRows; from >= 1; --from) {
+    int right = 0;
+    int rightBlank[8] = {};
+    int wantedBlank[8] = {};
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell& cell = screen.At(from, column);
+      const bool isRight = LooksSame(have[from - 1][column - 1], cell);
+      right += isRight;
+      if (cell.character == ' ') ++(isRight ? rightBlank : wantedBlank)[Background(cell)];
+    }
+    for (int b = 0; b < 8; ++b) gainBelow[b] += wantedBlank[b] - 2 * (right - rightBlank[b]);
+    const int background = Background(Cell{' ', eraseAttribute[from - 1]});
+    const int gain = gainBelow[background];
+    // Erasing below reaches past the screen on a larger terminal: only in
+    // the background that stands there already.
+    const bool changed = right < kScreenColumns;
+    if (changed && gain >= kShortestErasedRun && background == outside_) tries[tryCount++] = {gain, from};
+  }
+  std::sort(tries.begin(), tries.begin() + static_cast<std::ptrdiff_t>(tryCount), std::greater<>());
+  tryCount = std::min(tryCount, kErasesTried);
+  if (tryCount == 0) {
+    drawPlainTo(kScreenRows, plainLimit);
+    return plain;
+  }
+  // Each erase needs the rows above it as they stand; the rows below are
+  // drawn as they stand only as long as they can still cost least.
+  int lastFrom = 0;
+  for (std::size_t i = 0; i < tryCount; ++i) lastFrom = std::max(lastFrom, tries[i].second);
+  drawPlainTo(lastFrom - 1, std::string::npos);
+  std::optional<Drawing> best;
+  Rows trialHave;
+  for (std::size_t i = 0; i < tryCount; ++i) {
+    const int from = tries[i].second;
+    const Before& at = before[static_cast<std::size_t>(from - 1)];
+    const std::size_t trialBudget = best ? best->bytes.size() : budget;
+    if (at.size >= trialBudget) continue;
+    Drawing trial{plain.bytes.substr(0, at.size), at.pen, at.stretches, at.moved};
+    trialHave = have;
+    EraseBelow(trial, from, eraseAttribute[from - 1], trialHave);
+    DrawRows(trial, screen, trialHave, from, trialBudget);
+    if (trial.bytes.size() < trialBudget) best = std::move(trial);
+  }
+  if (!best) {
+    drawPlainTo(kScreenRows, plainLimit);
+    return plain;
+  }
+  drawPlainTo(kScreenRows, best->bytes.size());
+  if (plainRows == kScreenRows && plain.bytes.size() <= best->bytes.size()) return plain;
+  return std::move(*best);
 }
 
 // Rows that moved up inside a band of the screen (a list paged on by a
@@ -570,6 +654,10 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
   const bool whole = areaRows_ == kScreenRows && areaColumns_ == kScreenColumns;
   Rows have;
   for (int row = 1; row <= kScreenRows; ++row) {
+    if (!full && whole) {
+      std::copy_n(&shown_->At(row, 1), kScreenColumns, have[row - 1].begin());
+      continue;
+    }
     for (int column = 1; column <= kScreenColumns; ++column) {
       Cell cell = full ? screen.At(row, column) : shown_->At(row, column);
       if (row > areaRows_ || column > areaColumns_) {
@@ -607,7 +695,7 @@ std::string FrameRenderer::Render(const Screen& screen, const CursorView& cursor
       Drawing scrolled = drawing;
       Rows moved = have;
       Scroll(scrolled, *band, screen, moved);
-      Drawing trial = DrawChanges(scrolled, screen, moved);
+      Drawing trial = DrawChanges(scrolled, screen, moved, best.bytes.size());
       if (trial.bytes.size() < best.bytes.size()) best = std::move(trial);
     }
     drawing = std::move(best);

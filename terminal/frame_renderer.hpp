@@ -50,6 +50,7 @@ class FrameRenderer {
     int row = 0;
     int column = 0;
     int attribute = -1;
+    bool operator==(const Pen&) const = default;
   };
   // The bytes of a frame as they are made, and what the terminal will be
   // when it has taken them.
@@ -82,6 +83,7 @@ class FrameRenderer {
   std::size_t GlyphLength(std::uint8_t character) const;
   void FillGap(Drawing& drawing, int row, int column, const Screen& want, Row* have) const;
   std::string EraseToEnd(int column, int background) const;
+  std::size_t EraseToEndBytes(int column, int background) const;
   // Draws row so that it shows the wanted cells over the ones it holds,
   // choosing by cost where (if at all) to erase to the end of the row.
   void DrawRow(Drawing& drawing, int row, const Screen& want, Row& have) const;
@@ -91,15 +93,24 @@ class FrameRenderer {
     Pen pen;
     int stretches = 0;
     bool moved = true;
+    bool reached = false;  // a column inside an erased run is not
   };
   using ColumnStarts = std::array<ColumnStart, kScreenColumns + 1>;
+  // Where a trial drawing may take up another drawing of the row: from
+  // column from on, at a column that drawing reached in the same state.
+  struct Join {
+    const ColumnStarts* starts = nullptr;
+    int from = kScreenColumns + 1;
+  };
   // eraseAt: the column from which the row is first erased, 0 for none. The
   // row is drawn from fromColumn on (the columns before it drawn already);
   // starts, when given, gets the drawing's state as it comes to each column.
   // A drawing that reaches the budget of bytes stops there: it has lost.
-  void DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt,
-                        int fromColumn = 1, ColumnStarts* starts = nullptr,
-                        std::size_t budget = static_cast<std::size_t>(-1)) const;
+  // Returns the column at which the drawing met join's, when given, and
+  // stopped there (from there on both would send the same bytes), or 0.
+  int DrawRowErasingAt(Drawing& drawing, int row, const Screen& want, Row& have, int eraseAt,
+                       int fromColumn = 1, ColumnStarts* starts = nullptr,
+                       std::size_t budget = static_cast<std::size_t>(-1), const Join* join = nullptr) const;
   // Every row from the first, over what the terminal holds; stops early once
   // the bytes pass the budget.
   void DrawRows(Drawing& drawing, const Screen& want, Rows& have, int fromRow, std::size_t budget) const;
@@ -107,8 +118,11 @@ class FrameRenderer {
   // screen for row 1) in the attribute given or one of its background.
   void EraseBelow(Drawing& drawing, int row, std::uint8_t attribute, Rows& have) const;
   // The rows drawn over what the terminal holds, as they stand or erased
-  // from the start of a row down, whichever costs least.
-  Drawing DrawChanges(const Drawing& start, const Screen& screen, const Rows& have) const;
+  // from the start of a row down, whichever costs least. Only a drawing of
+  // fewer bytes than the budget counts: one that comes to it stops, and what
+  // comes back then is only known to be no smaller.
+  Drawing DrawChanges(const Drawing& start, const Screen& screen, const Rows& have,
+                      std::size_t budget = static_cast<std::size_t>(-1)) const;
   // Rows top to bottom of the screen, scrolled up by shift.
   struct ScrollBand {
     int top = 0;
@@ -137,6 +151,9 @@ class FrameRenderer {
   int outside_ = -1;
   int shape_ = -1;    // the DECSCUSR number sent
   int visible_ = -1;  // the cursor shown (1) or hidden (0)
+  // The room of the rows' trial drawings, kept from row to row and frame to
+  // frame; what it holds means nothing between them.
+  mutable std::string trialBytes_;
 };
 
 }  // namespace zolma

@@ -136,6 +136,50 @@ TEST(Catalogue, LoadedDoorsHoldTheirFieldsAtTheirWidths) {
   for (const Case& c : cases) EXPECT_EQ(DoorFromLine(c.line), c.door) << c.line;
 }
 
+// Columns first to first + width - 1 of a line, filled out with blanks.
+std::string Columns(const std::string& line, std::size_t first, std::size_t width) {
+  std::string field = first - 1 < line.size() ? line.substr(first - 1, width) : std::string();
+  field.resize(width, ' ');
+  return field;
+}
+
+TEST(Catalogue, OddLinesLoadByTheirColumns) {
+  std::string tabs = kTraders;
+  tabs.replace(0, 3, "\t\t\t");
+  tabs[66] = '\t';
+  std::string high = kEmber;
+  for (std::size_t i : {0u, 40u, 42u, 64u, 66u, 68u, 70u, 72u, 79u}) high[i] = static_cast<char>(0xDB);
+  std::string endMark = kEmber;
+  endMark[10] = '\x1a';
+  endMark[75] = '\x1a';
+  const std::string longLine = kEmber + "trailing columns the board never reads";
+  std::vector<std::string> lines = {tabs, high, endMark, longLine, kEmber + "\r", std::string(80, ' ')};
+  for (std::size_t length = 0; length < kEmber.size(); ++length) lines.push_back(kEmber.substr(0, length));
+  for (const std::string& line : lines) {
+    const std::string ppe = Columns(line, 69, 1);
+    const std::string highlight = Columns(line, 71, 1);
+    std::string shortcut = Columns(line, 73, 8);
+    for (char& c : shortcut) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const DoorEntry expected{Columns(line, 1, 41),
+                             Columns(line, 43, 23),
+                             Columns(line, 67, 1),
+                             ppe == "!" ? "Y" : ppe,
+                             highlight.find_first_of("*&^ ") == 0 ? highlight : " ",
+                             shortcut};
+    EXPECT_EQ(DoorFromLine(line), expected) << line.size() << ": " << line;
+  }
+  // Spot checks of the reading itself, not only of agreement with Columns.
+  EXPECT_EQ(DoorFromLine(high).highlight, " ");
+  EXPECT_EQ(DoorFromLine(high).category, "\xDB");
+  EXPECT_EQ(DoorFromLine(tabs).category, "\t");
+  EXPECT_EQ(DoorFromLine(endMark).description.substr(10, 1), "\x1a");
+  EXPECT_EQ(DoorFromLine(longLine), DoorFromLine(kEmber));
+  EXPECT_EQ(DoorFromLine(kEmber.substr(0, 70)).ppeFlag, "Y");
+  EXPECT_EQ(DoorFromLine(kEmber.substr(0, 70)).highlight, " ");
+}
+
 TEST(Catalogue, EveryFieldIsWrittenAtItsWidth) {
   DoorEntry door{std::string(45, 'D'), "C:\\A\\", "12", "Y", "&", "TOOLONGNAME"};
   std::string line = CatalogueLine(door, door.ppePath);
@@ -200,6 +244,10 @@ TEST(Catalogue, TheBytesReadWholeLoadAsTheFileDoes) {
       Crlf({kEmber}) + "\x1a" + Crlf({kTraders}),               // a byte 26 ends it
       Crlf({kEmber, "", "short line"}),
       Crlf(many),                                               // beyond the 500 slots
+      std::string(kEmber) + "\r" + kTraders + "\r\r\n" + kTrivia,  // lone CR, CR CR LF
+      std::string(kEmber) + "\n\r" + kTraders + "\r\n\n",           // LF CR, an empty last line
+      Crlf({kEmber + "and more than eighty columns", "\t\xDB\xB0short\t"}),
+      Crlf({kEmber.substr(0, 75) + "\x1a" + "TAIL"}),               // a byte 26 inside a line
   };
   for (const std::string& bytes : cases) {
     TempFolder folder;

@@ -393,6 +393,36 @@ TEST_F(ConsoleTest, PrintAtDropsTheBytesThatWouldLieBeyondTheScreen) {
   EXPECT_EQ(At(1, 1), before.At(1, 1));
 }
 
+TEST(ConsolePrintAt, KeepsOnlyTheBytesThatFallOnTheScreenAtEitherEnd) {
+  struct Case {
+    int row, column;
+    int length;
+  } const cases[] = {
+      {1, 0, 3},     {1, -5, 8},  {0, 79, 4},   {0, 1, 85},  {-3, 1, 300}, {25, 79, 3},
+      {25, 80, 1},   {25, 81, 2}, {26, 1, 5},   {1, 1, 2000}, {1, 1, 2100}, {0, 0, 2200},
+      {-100, 1, 5},  {1, -2000, 2005},
+  };
+  for (const Case& c : cases) {
+    ScriptedDevice device;
+    TextConsole console(device);
+    console.ClearScreen();
+    std::string text;
+    for (int i = 0; i < c.length; ++i) text.push_back(static_cast<char>('!' + i % 90));
+    console.PrintAt(text, c.row, c.column, 0x4E, 0, 1);
+    Screen expected;
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const long index = (row - 1L) * kScreenColumns + (column - 1) -
+                           ((c.row - 1L) * kScreenColumns + (c.column - 1));
+        expected.At(row, column) = index >= 0 && index < c.length
+                                       ? Cell{static_cast<std::uint8_t>(text[static_cast<std::size_t>(index)]), 0x4E}
+                                       : Cell{' ', kStartAttribute};
+      }
+    }
+    EXPECT_EQ(console.screen(), expected) << c.row << "," << c.column << " " << c.length;
+  }
+}
+
 TEST(ConsoleDelay, RetraceDelayWaitsTwentyFiveRetracesPerCountAndOneMoreRound) {
   struct Case {
     int count;

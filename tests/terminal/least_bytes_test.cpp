@@ -31,6 +31,13 @@ Screen Busy() {
   return screen;
 }
 
+// The same with row 7 blank from column 31.
+Screen EndingInBlanks() {
+  Screen screen = Busy();
+  for (int column = 31; column <= kScreenColumns; ++column) screen.At(7, column) = Cell{' ', 0x0B};
+  return screen;
+}
+
 bool Holds(const std::string& bytes, std::string_view part) { return bytes.find(part) != std::string::npos; }
 
 TEST(LeastBytes, EachFrameTakesTheBytesItNeeds) {
@@ -90,6 +97,16 @@ TEST(LeastBytes, EachFrameTakesTheBytesItNeeds) {
        [](const std::string& b) {
          EXPECT_TRUE(Holds(b, "\x1b[40X")) << b;
          EXPECT_TRUE(Holds(b, "\x1b[44m")) << "erased on blue" << b;
+       }},
+      {"cells blanked before blanks that end the row are erased to the end", EndingInBlanks(), CursorView{},
+       [](Screen& s) {
+         for (int column = 10; column <= 30; ++column) s.At(7, column) = Cell{' ', 0x0B};
+         Put(s, 7, 40, "y", 0x0B);
+       },
+       CursorView{},
+       [](const std::string& b) {
+         EXPECT_TRUE(Holds(b, "\x1b[K")) << b;
+         EXPECT_FALSE(Holds(b, "X")) << "an erase to the end costs less than one of the run" << b;
        }},
       {"a list paged on by six rows is scrolled", Busy(), CursorView{},
        [](Screen& s) {
