@@ -6,6 +6,7 @@
 #pragma once
 
 #include "catalogue/door_table.hpp"
+#include "files/dos_files.hpp"
 
 namespace zolma {
 
@@ -14,8 +15,9 @@ namespace zolma {
 void SweepCatalogueLeftovers();
 
 // Copies zolma.cfg to zolma.bak with its date and time: the CopyFile code,
-// 0 when made.
-int BackUpCatalogueAtStart();
+// 0 when made. read, when given, is zolma.cfg as the run read it whole: the
+// copy is made from those bytes rather than the file read again.
+int BackUpCatalogueAtStart(const FileContents* read = nullptr);
 
 // Writes zolma.cfg anew from the table (SaveDoorTable): a failure throws
 // RunFailure and leaves the old file whole.

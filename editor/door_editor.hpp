@@ -46,8 +46,9 @@ class DoorEditor {
   // the layout test and, with the sysop's consent, the conversion. False
   // when the program is to end instead of loading. The layout is given when
   // the catalogue's bytes were read already (else the file is looked at after
-  // the backup); converted tells that the file on disk was rewritten.
-  bool CheckCatalogueLayout(std::optional<bool> currentLayout, bool& converted);
+  // the backup), and so are the bytes (read), which the backup is then made
+  // from; converted tells that the file on disk was rewritten.
+  bool CheckCatalogueLayout(std::optional<bool> currentLayout, bool& converted, const FileContents* read = nullptr);
 
   void BrowseDoors();
   void ReadCommand();

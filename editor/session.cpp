@@ -55,26 +55,29 @@ int DoorEditor::Run() {
     makesBackup_ = false;
     TellOfOtherEditor(lock.holder());
   }
-  if (!NameExists(kCatalogueName)) {
+  // Read first: a catalogue that opens stands there, and only one that does
+  // not is looked for by name.
+  std::optional<FileContents> contents = ReadWholeFile(kCatalogueName);
+  if (!contents && !NameExists(kCatalogueName)) {
     console_.PrintText("ZOLMA.CFG  file not found");
     console_.PrintText("");
     console_.PrintText("Press any key to Create it");
     console_.WaitKey();
-  } else if (std::optional<FileContents> contents = ReadWholeFile(kCatalogueName)) {
+  } else if (contents) {
     // Read once: the notice, the layout test, the doors and the mark that
     // the save compares with all come from these bytes and that open.
     TellOfEndMarkInside(contents->bytes);
     const bool current = IsCurrentLayoutOf(contents->bytes);
     if (current) {
-      // The doors are taken before the backup, which touches no door, and
-      // the bytes let go: the backup's copy then takes their room rather
-      // than more.
       LoadDoorTableFrom(table_, contents->bytes);
       catalogueRead_ = MarkOf(contents);
-      contents.reset();
     }
+    // The backup is compared with, and made from, the bytes just read: the
+    // catalogue as this session found it. They are let go right after.
     bool converted = false;
-    if (!CheckCatalogueLayout(current, converted)) return 0;
+    const bool goOn = CheckCatalogueLayout(current, converted, &*contents);
+    contents.reset();
+    if (!goOn) return 0;
     if (converted) LoadCatalogue();
   } else {
     // Not readable whole: the looks one at a time give the failure reports.
@@ -140,11 +143,11 @@ void DoorEditor::LoadCatalogue() {
   }
 }
 
-bool DoorEditor::CheckCatalogueLayout(std::optional<bool> currentLayout, bool& converted) {
+bool DoorEditor::CheckCatalogueLayout(std::optional<bool> currentLayout, bool& converted, const FileContents* read) {
   // A start while another editor runs leaves its backup alone: it holds the
   // catalogue as it was before that editor's session, which a save of either
   // may still need.
-  const int backupCode = makesBackup_ ? BackUpCatalogueAtStart() : 0;
+  const int backupCode = makesBackup_ ? BackUpCatalogueAtStart(read) : 0;
   if (currentLayout ? *currentLayout : IsCurrentLayout()) {
     if (backupCode != 0) {
       // Told now, not when a save fails: the sysop may rather not edit

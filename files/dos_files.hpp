@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ namespace zolma {
 // begins with "\" or "/" is absolute; "." and ".." mean what they mean.
 std::string HostPath(std::string_view dosName);
 
+// The host path of the name with every part spelled as given: HostPath's
+// answer whenever something stands under it so spelled. A call that finds
+// out itself whether the name stands there tries it first, and HostPath only
+// when nothing does.
+std::string HostPathAsGiven(std::string_view dosName);
+
 // Whether anything (a file, a folder) stands under the name.
 bool NameExists(std::string_view dosName);
 
@@ -38,6 +45,11 @@ void ForgetFolderIndex();
 
 // Tells the look-ups of names that a file was made under the host path.
 void RememberMadeFile(const std::string& hostPath);
+// Tells them every name that a listing of the host folder (FileSystem::
+// ListFolder) found just now, so that they need not read the folder again
+// this run ("" is the current folder). A host whose look-ups read folders
+// lists every name there.
+void RememberFolderListing(const std::string& hostFolder, const std::vector<std::string>& names);
 
 // The DOS message for a host error code ("File not found", "Disk full", ...).
 // creating: the call created a file (EACCES then means "Path/File access error").
@@ -68,6 +80,13 @@ bool CanOpenForReading(std::string_view dosName);
 // was; a destination that is not an ordinary file is refused (5). Never
 // throws: 0 when done, otherwise the DOS error number of the call that failed.
 int CopyFileKeepingTime(std::string_view source, std::string_view destination, std::size_t bufferSize);
+
+// A time as the host keeps it, compared and copied, never read.
+struct HostTime {
+  std::int64_t seconds = 0;
+  std::int64_t fraction = 0;
+  bool operator==(const HostTime&) const = default;
+};
 
 // Which file a name stands for on its disk, whatever the spelling or links.
 struct FileIdentity {
@@ -269,6 +288,8 @@ std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName);
 // One whose process runs here is left alone too, and so is a link or a
 // folder of such a name. Never throws.
 void RemoveLeftoverTemporaries(std::string_view dosName);
+// The same for each of the names; the folder of several is listed once.
+void RemoveLeftoverTemporaries(std::span<const std::string_view> dosNames);
 
 // Why a folder cannot be searched for files: "" when it can, else "not
 // found", "is not a folder" or "cannot be searched".
@@ -283,8 +304,17 @@ struct FileContents {
   FileIdentity identity;
   std::uint64_t size = 0;
   std::int64_t modified = 0;  // the host's time of the last write: its seconds, then their fraction
+  // The times as the host gives them, for a copy that keeps them.
+  HostTime hostAccessed;
+  HostTime hostModified;
   std::string bytes;
 };
+
+// CopyFileKeepingTime from the bytes of a file read whole: the copy is
+// compared with and made from them, not from the file read again, and takes
+// the times it had when read. A destination that is that very file is
+// refused as CopyFileKeepingTime refuses it; so is every other case it refuses.
+int CopyContentsKeepingTime(const FileContents& source, std::string_view destination, std::size_t bufferSize);
 
 // The ordinary file under the name (a link is followed), read whole through
 // one open; none when there is no ordinary file there or it cannot be read.

@@ -32,4 +32,10 @@ int CopyFile(std::string_view source, std::string_view destination, int& errorCo
   return errorCode;
 }
 
+int CopyFileFrom(const FileContents& source, std::string_view destination, int& errorCode) {
+  destination = UsableName(destination);
+  errorCode = destination.empty() ? 2 : CopyContentsKeepingTime(source, destination, kCopyBufferSize);
+  return errorCode;
+}
+
 }  // namespace zolma

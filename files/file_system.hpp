@@ -66,13 +66,6 @@ struct HostError {
 using HostHandle = std::intptr_t;
 inline constexpr HostHandle kNoHandle = -1;
 
-// A time as the host keeps it, compared and copied, never read.
-struct HostTime {
-  std::int64_t seconds = 0;
-  std::int64_t fraction = 0;
-  bool operator==(const HostTime&) const = default;
-};
-
 // What stands under a name, or what an open file is.
 struct FileStatus {
   enum class Kind { kOrdinary, kFolder, kLink, kOther };

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <span>
 #include <stdexcept>
 
 #include "files/dos_files.hpp"
@@ -174,6 +176,16 @@ HostError FindReplaceTarget(FileSystem& files, const std::string& host, ReplaceT
   return HostError::Kind(ErrorKind::kPathNotFound);
 }
 
+// The replace target of a DOS name: the name as spelled is looked at first,
+// and its spelling in the folder's index only when nothing stands there.
+HostError FindReplaceTargetOf(FileSystem& files, std::string_view dosName, ReplaceTarget& target) {
+  const std::string given = HostPathAsGiven(dosName);
+  if (HostError error = FindReplaceTarget(files, given, target)) return error;
+  if (target.exists || target.path != given) return {};
+  const std::string spelled = HostPath(dosName);
+  return spelled == given ? HostError{} : FindReplaceTarget(files, spelled, target);
+}
+
 // A new file beside a replace target, under a hidden name that carries the
 // process id (so that a leftover of a killed run can be told from one being
 // written). Commit puts it in the target's place; otherwise it is removed.
@@ -272,6 +284,92 @@ bool HoldsTheSameBytes(FileSystem& files, HostHandle source, const std::string& 
   char extra;
   std::size_t more = 0;
   return !ReadFull(files, other.get(), &extra, 1, more) && more == 0;
+}
+
+// Whether the file at path holds exactly the bytes given; false on any
+// failure to tell.
+bool HoldsTheseBytes(FileSystem& files, std::string_view bytes, const std::string& path) {
+  OpenFile other(files);
+  if (files.OpenForReading(path, *other.out())) return false;
+  const std::size_t piece = std::clamp<std::size_t>(bytes.size(), 1, kComparePiece);
+  // Read into as it stands: only what a read fills is compared.
+  const std::unique_ptr<char[]> theirs = std::make_unique_for_overwrite<char[]>(piece);
+  while (!bytes.empty()) {
+    const std::size_t want = std::min(bytes.size(), piece);
+    std::size_t got = 0;
+    if (ReadFull(files, other.get(), theirs.get(), want, got) || got != want ||
+        std::memcmp(bytes.data(), theirs.get(), want) != 0) {
+      return false;
+    }
+    bytes.remove_prefix(want);
+  }
+  char extra;
+  std::size_t more = 0;
+  return !ReadFull(files, other.get(), &extra, 1, more) && more == 0;
+}
+
+// What a copy is made from: the file open for reading, or the bytes of one
+// read whole; status gives its identity, size and times either way.
+struct CopySource {
+  FileStatus status;
+  OpenFile* file = nullptr;
+  const std::string* bytes = nullptr;
+};
+
+// The copy's rules whatever it is made from (CopyFileKeepingTime).
+int CopyKeepingTime(FileSystem& files, const CopySource& source, std::string_view destination,
+                    std::size_t bufferSize) {
+  ReplaceTarget target;
+  if (HostError refusal = FindReplaceTargetOf(files, destination, target)) return refusal.DosNumber();
+  // Replacing the source with its own copy would leave nothing to copy from:
+  // DOS refused this as a sharing violation, the source being open denying writes.
+  if (target.exists && target.status.identity == source.status.identity) {
+    return HostError::Kind(ErrorKind::kSharingViolation).DosNumber();
+  }
+  // A copy that stands there already (the same bytes and time, as after a
+  // session that saved nothing) is left as it is: no new file, no flush.
+  if (target.exists && target.status.size == source.status.size &&
+      target.status.modified == source.status.modified) {
+    if (source.bytes != nullptr) {
+      if (HoldsTheseBytes(files, *source.bytes, target.path)) return 0;
+    } else {
+      if (HoldsTheSameBytes(files, source.file->get(), target.path, source.status.size)) return 0;
+      if (HostError error = files.Rewind(source.file->get())) return error.DosNumber();
+    }
+  }
+  // The copy is made beside the old backup and takes its place only when
+  // whole, so that a copy that fails or is cut short leaves the old one.
+  NewFileBeside output(files);
+  if (HostError error = output.Create(target)) return error.DosNumber();
+
+  if (source.bytes != nullptr) {
+    // Written in the pieces a copy through the buffer writes.
+    std::string_view bytes = *source.bytes;
+    while (!bytes.empty()) {
+      const std::size_t piece = std::min(bytes.size(), bufferSize);
+      if (HostError error = WriteAll(files, output.get(), bytes.data(), piece)) return error.DosNumber();
+      bytes.remove_prefix(piece);
+    }
+  } else {
+    std::string buffer(bufferSize, '\0');
+    for (;;) {
+      std::size_t got = 0;
+      if (HostError error = ReadFull(files, source.file->get(), buffer.data(), buffer.size(), got)) {
+        return error.DosNumber();
+      }
+      if (got == 0) break;
+      if (HostError error = WriteAll(files, output.get(), buffer.data(), got)) return error.DosNumber();
+      if (got < bufferSize) break;
+    }
+    source.file->Close();
+  }
+  if (HostError error = files.SetTimes(output.get(), source.status)) return error.DosNumber();
+  // Nor when the source is renamed into the backup's place meanwhile.
+  std::optional<std::size_t> refused;
+  if (HostError error = output.Commit(FilesRead{{source.status.identity}, {}}, refused)) {
+    return refused ? HostError::Kind(ErrorKind::kSharingViolation).DosNumber() : error.DosNumber();
+  }
+  return 0;
 }
 
 // The sink of a replace: the new file made when the first piece comes (or at
@@ -377,7 +475,7 @@ void Replace(std::string_view dosName, std::string_view place, const FilesRead& 
   try {
     if (BadName(dosName)) throw RunFailure(kBadFileName, std::string(place), {std::string(dosName)});
     if (NamesAFolder(dosName)) Fail(HostError::Kind(ErrorKind::kPathNotFound), place, dosName);
-    if (HostError refusal = FindReplaceTarget(files, HostPath(dosName), target)) Fail(refusal, place, dosName);
+    if (HostError refusal = FindReplaceTargetOf(files, dosName, target)) Fail(refusal, place, dosName);
   } catch (const RunFailure&) {
     targetFailure = std::current_exception();
   }
@@ -420,7 +518,7 @@ void ReplaceFile(std::string_view dosName, std::string_view bytes, std::string_v
 std::optional<FileIdentity> ReplaceTargetIdentity(std::string_view dosName) {
   if (BadName(dosName) || NamesAFolder(dosName)) return std::nullopt;
   ReplaceTarget target;
-  if (FindReplaceTarget(CurrentFileSystem(), HostPath(dosName), target) || !target.exists) return std::nullopt;
+  if (FindReplaceTargetOf(CurrentFileSystem(), dosName, target) || !target.exists) return std::nullopt;
   return target.status.identity;
 }
 
@@ -431,67 +529,89 @@ int CopyFileKeepingTime(std::string_view source, std::string_view destination, s
   const std::string from = HostPath(source);
   OpenFile input(files);
   if (HostError error = files.OpenForReading(from, *input.out())) return Refined(files, error, from).DosNumber();
-  FileStatus sourceStatus;
-  if (HostError error = files.StatusOfOpen(input.get(), sourceStatus)) return error.DosNumber();
-  if (sourceStatus.kind != FileStatus::Kind::kOrdinary) return HostError::Kind(ErrorKind::kAccessError).DosNumber();
-
-  ReplaceTarget target;
-  if (HostError refusal = FindReplaceTarget(files, HostPath(destination), target)) return refusal.DosNumber();
-  // Replacing the source with its own copy would leave nothing to copy from:
-  // DOS refused this as a sharing violation, the source being open denying writes.
-  if (target.exists && target.status.identity == sourceStatus.identity) {
-    return HostError::Kind(ErrorKind::kSharingViolation).DosNumber();
-  }
-  // A copy that stands there already (the same bytes and time, as after a
-  // session that saved nothing) is left as it is: no new file, no flush.
-  if (target.exists && target.status.size == sourceStatus.size && target.status.modified == sourceStatus.modified) {
-    if (HoldsTheSameBytes(files, input.get(), target.path, sourceStatus.size)) return 0;
-    if (HostError error = files.Rewind(input.get())) return error.DosNumber();
-  }
-  // The copy is made beside the old backup and takes its place only when
-  // whole, so that a copy that fails or is cut short leaves the old one.
-  NewFileBeside output(files);
-  if (HostError error = output.Create(target)) return error.DosNumber();
-
-  std::string buffer(bufferSize, '\0');
-  for (;;) {
-    std::size_t got = 0;
-    if (HostError error = ReadFull(files, input.get(), buffer.data(), buffer.size(), got)) return error.DosNumber();
-    if (got == 0) break;
-    if (HostError error = WriteAll(files, output.get(), buffer.data(), got)) return error.DosNumber();
-    if (got < bufferSize) break;
-  }
-  input.Close();
-  if (HostError error = files.SetTimes(output.get(), sourceStatus)) return error.DosNumber();
-  // Nor when the source is renamed into the backup's place meanwhile.
-  std::optional<std::size_t> refused;
-  if (HostError error = output.Commit(FilesRead{{sourceStatus.identity}, {}}, refused)) {
-    return refused ? HostError::Kind(ErrorKind::kSharingViolation).DosNumber() : error.DosNumber();
-  }
-  return 0;
+  CopySource copied;
+  copied.file = &input;
+  if (HostError error = files.StatusOfOpen(input.get(), copied.status)) return error.DosNumber();
+  if (copied.status.kind != FileStatus::Kind::kOrdinary) return HostError::Kind(ErrorKind::kAccessError).DosNumber();
+  return CopyKeepingTime(files, copied, destination, bufferSize);
 }
 
-void RemoveLeftoverTemporaries(std::string_view dosName) {
-  if (BadName(dosName) || NamesAFolder(dosName)) return;
+int CopyContentsKeepingTime(const FileContents& source, std::string_view destination, std::size_t bufferSize) {
+  if (BadName(destination)) return 2;
+  if (NamesAFolder(destination)) return HostError::Kind(ErrorKind::kPathNotFound).DosNumber();
+  CopySource copied;
+  copied.bytes = &source.bytes;
+  copied.status.kind = FileStatus::Kind::kOrdinary;
+  copied.status.identity = source.identity;
+  copied.status.size = source.bytes.size();
+  copied.status.accessed = source.hostAccessed;
+  copied.status.modified = source.hostModified;
+  return CopyKeepingTime(CurrentFileSystem(), copied, destination, bufferSize == 0 ? 1 : bufferSize);
+}
+
+void RemoveLeftoverTemporaries(std::string_view dosName) { RemoveLeftoverTemporaries({&dosName, 1}); }
+
+void RemoveLeftoverTemporaries(std::span<const std::string_view> dosNames) {
   FileSystem& files = CurrentFileSystem();
   const Paths paths(files.Style());
-  ReplaceTarget target;
-  if (FindReplaceTarget(files, HostPath(dosName), target)) return;
-  const std::string folder = paths.FolderOf(target.path);
-  const std::string start = TempNameStart(paths.BaseOf(target.path));
-  std::vector<std::string> names;
-  if (files.ListFolder(folder, start, names)) return;
-  const unsigned long ours = files.ProcessId();
-  for (const std::string& name : names) {
-    if (!paths.SameStart(name, start)) continue;
-    const unsigned long processId = TempProcessId(std::string_view(name).substr(start.size()));
-    // A run that writes it holds it, whatever process namespace it runs in,
-    // and a run of an older build that takes no hold carries the id of a
-    // process here: either one is still writing it.
-    if (processId == 0 || processId == ours || files.ProcessRuns(processId)) continue;
-    const std::string path = paths.Join(folder, name);
-    OpenFile leftover(files, files.OpenIfUnheld(path));
-    if (leftover.valid()) files.RemoveHeld(leftover.get(), path);
+  // Where each name's new files stand, and how their names begin.
+  struct Swept {
+    std::string folder;
+    std::string start;
+  };
+  std::vector<Swept> swept;
+  for (std::string_view dosName : dosNames) {
+    if (BadName(dosName) || NamesAFolder(dosName)) continue;
+    ReplaceTarget target;
+    if (FindReplaceTargetOf(files, dosName, target)) continue;
+    swept.push_back({paths.FolderOf(target.path), TempNameStart(paths.BaseOf(target.path))});
+  }
+  std::vector<bool> done(swept.size(), false);
+  for (std::size_t first = 0; first < swept.size(); ++first) {
+    if (done[first]) continue;
+    // One listing serves every name of the folder: it is asked for what all
+    // their new files' names begin with.
+    const std::string& folder = swept[first].folder;
+    std::vector<std::size_t> group;
+    std::string start = swept[first].start;
+    for (std::size_t i = first; i < swept.size(); ++i) {
+      if (done[i] || swept[i].folder != folder) continue;
+      done[i] = true;
+      group.push_back(i);
+      std::size_t same = 0;
+      while (same < start.size() && same < swept[i].start.size() &&
+             paths.SameStart(std::string_view(swept[i].start).substr(same, 1), std::string_view(start).substr(same, 1))) {
+        ++same;
+      }
+      start.resize(same);
+    }
+    std::vector<std::string> names;
+    if (files.ListFolder(folder, start, names)) continue;
+    const unsigned long ours = files.ProcessId();
+    std::vector<std::string> left;
+    left.reserve(names.size());
+    for (std::string& name : names) {
+      bool removed = false;
+      for (std::size_t i : group) {
+        const std::string& itsStart = swept[i].start;
+        if (!paths.SameStart(name, itsStart)) continue;
+        const unsigned long processId = TempProcessId(std::string_view(name).substr(itsStart.size()));
+        // A run that writes it holds it, whatever process namespace it runs in,
+        // and a run of an older build that takes no hold carries the id of a
+        // process here: either one is still writing it.
+        if (processId == 0 || processId == ours || files.ProcessRuns(processId)) continue;
+        const std::string path = paths.Join(folder, name);
+        OpenFile leftover(files, files.OpenIfUnheld(path));
+        if (leftover.valid() && !files.RemoveHeld(leftover.get(), path)) {
+          removed = true;
+          break;
+        }
+      }
+      if (!removed) left.push_back(std::move(name));
+    }
+    // What the folder holds after the sweep: the look-ups of names need not
+    // read it again.
+    RememberFolderListing(folder, left);
   }
 }
 

@@ -19,14 +19,23 @@ std::optional<FileContents> ReadWholeFile(std::string_view dosName) {
   FileSystem& files = CurrentFileSystem();
   OpenFile file(files);
   FileStatus status;
-  if (files.OpenForReading(HostPath(dosName), *file.out()) || files.StatusOfOpen(file.get(), status) ||
-      status.kind != FileStatus::Kind::kOrdinary) {
+  // The name as spelled opens without a look at it first; only a name that
+  // is not there so is looked up in its folder's index.
+  const std::string given = HostPathAsGiven(dosName);
+  HostError opened = files.OpenForReading(given, *file.out());
+  if (opened.kind == ErrorKind::kFileNotFound) {
+    const std::string spelled = HostPath(dosName);
+    if (spelled != given) opened = files.OpenForReading(spelled, *file.out());
+  }
+  if (opened || files.StatusOfOpen(file.get(), status) || status.kind != FileStatus::Kind::kOrdinary) {
     return std::nullopt;
   }
   FileContents contents;
   contents.identity = status.identity;
   contents.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(status.modified.seconds) << 32) |
                                                 static_cast<std::uint32_t>(status.modified.fraction));
+  contents.hostAccessed = status.accessed;
+  contents.hostModified = status.modified;
   // Read straight into the room the size it has now asks for, one byte more
   // to see its end; a file that grows meanwhile is read on to its end.
   std::string& bytes = contents.bytes;

@@ -156,6 +156,8 @@ std::string BuildHostPath(std::string_view dosName, bool lookUp) {
 
 std::string HostPath(std::string_view dosName) { return BuildHostPath(dosName, true); }
 
+std::string HostPathAsGiven(std::string_view dosName) { return BuildHostPath(dosName, false); }
+
 bool NameExists(std::string_view dosName) {
   if (BadName(dosName)) return false;
   struct stat status;
@@ -171,6 +173,15 @@ std::string FindOrdinaryFile(std::string_view dosName) {
 }
 
 void ForgetFolderIndex() { Indexes().clear(); }
+
+void RememberFolderListing(const std::string& hostFolder, const std::vector<std::string>& names) {
+  if (hostFolder.find('\0') != std::string::npos) return;
+  const auto [found, added] = Indexes().try_emplace(IndexKey(hostFolder));
+  // A folder indexed already keeps the index it has: it may know of files
+  // this run made there since.
+  if (!added) return;
+  for (const std::string& name : names) Remember(found->second, name);
+}
 
 void RememberMadeFile(const std::string& hostPath) {
   const auto found = Indexes().find(IndexKey(FolderOf(hostPath)));

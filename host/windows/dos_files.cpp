@@ -85,6 +85,8 @@ std::string HostPath(std::string_view dosName) {
   return path;
 }
 
+std::string HostPathAsGiven(std::string_view dosName) { return HostPath(dosName); }
+
 bool NameExists(std::string_view dosName) {
   if (BadName(dosName)) return false;
   return GetFileAttributesW(Wide(HostPath(dosName)).c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -101,6 +103,8 @@ std::string FindOrdinaryFile(std::string_view dosName) {
 void ForgetFolderIndex() {}
 
 void RememberMadeFile(const std::string&) {}
+
+void RememberFolderListing(const std::string&, const std::vector<std::string>&) {}
 
 bool CanOpenForReading(std::string_view dosName) {
   if (BadName(dosName)) return false;

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -385,6 +386,33 @@ TEST(FolderIndex, IsKeptApartForEachCurrentFolder) {
     WriteFileBytes("Zolma.Cfg", "second");
     EXPECT_EQ(HostPath("zolma.cfg"), "Zolma.Cfg");
   }
+}
+
+// The sweep's listing of a folder serves the look-ups of names in it: the
+// folder is not read again for them, and a leftover the sweep removed is not
+// found under another spelling.
+TEST(FolderIndex, TheSweepsListingServesTheLookUps) {
+  TempFolder folder;
+  WriteFileBytes("zolma.cfg", "doors\r\n");
+  WriteFileBytes("zolma.bak", "doors\r\n");
+  WriteFileBytes("Other.Txt", "x");
+  WriteFileBytes(".zolma.cfg.4194305.0.tmp", "half a file");
+  ForgetFolderIndex();
+  const int before = FolderScansForTests();
+  const std::string_view names[] = {"zolma.cfg", "zolma.bak"};
+  RemoveLeftoverTemporaries(names);
+  EXPECT_EQ(HostPath("OTHER.TXT"), "Other.Txt");
+  EXPECT_EQ(HostPath("ZOLMA.CFG"), "zolma.cfg");
+  EXPECT_EQ(HostPath(".ZOLMA.CFG.4194305.0.TMP"), ".ZOLMA.CFG.4194305.0.TMP");
+  EXPECT_EQ(HostPath(".zolma.lck"), ".zolma.lck");
+  EXPECT_EQ(FolderScansForTests(), before);
+  // A folder indexed already keeps its index (made behind the test helper's
+  // back, which forgets every index).
+  std::ofstream("Late.Txt") << "x";
+  RemoveLeftoverTemporaries(names);
+  EXPECT_EQ(HostPath("LATE.TXT"), "LATE.TXT");
+  ForgetFolderIndex();
+  EXPECT_EQ(HostPath("LATE.TXT"), "Late.Txt");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // host: the faults come from the test file system in front of the host's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -212,6 +213,39 @@ TEST(FileFaults, TheSweepLeavesANewFileThatIsHeld) {
   host.Close(held);
   RemoveLeftoverTemporaries("zolma.cfg");
   EXPECT_EQ(FolderNames(), (Names{"zolma.cfg"}));
+}
+
+// The sweep of several names beside each other lists their folder once and
+// removes what killed runs left beside each; what a live run writes, and what
+// is only named alike, stays.
+TEST(FileFaults, TheSweepOfNamesInOneFolderListsItOnce) {
+  TempFolder folder;
+  WriteFileBytes("zolma.cfg", "doors\r\n");
+  WriteFileBytes("zolma.bak", "doors\r\n");
+  // No process has an id this high, on either host.
+  const Names leftovers = {".zolma.bak.4194305.2.tmp", ".zolma.cfg.4194305.0.tmp"};
+  const std::string live = ".zolma.cfg." + std::to_string(HostFileSystem().ProcessId()) + ".0.tmp";
+  const Names kept = {".other.cfg.4194305.0.tmp", ".zolma.cfg.4194305.tmp", live};
+  for (const std::string& name : leftovers) WriteFileBytes(name, "half a file");
+  for (const std::string& name : kept) WriteFileBytes(name, "not a leftover");
+  TestFileSystem files;
+  const std::string_view names[] = {"zolma.cfg", "zolma.bak"};
+  RemoveLeftoverTemporaries(names);
+  EXPECT_EQ(files.listings(), 1);
+  Names expected = kept;
+  expected.insert(expected.end(), {"zolma.bak", "zolma.cfg"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderNames(), expected);
+  // A missing name may have been in the making when its run was killed; a
+  // folder of the name stands for no file written.
+  WriteFileBytes(".gone.cfg.4194305.0.tmp", "half a file");
+  fs::create_directory("zolma.dir");
+  WriteFileBytes(".zolma.dir.4194305.0.tmp", "half a file");
+  const std::string_view others[] = {"zolma.dir", "gone.cfg", "zolma.cfg"};
+  RemoveLeftoverTemporaries(others);
+  EXPECT_EQ(files.listings(), 2);
+  EXPECT_EQ(ReadFileBytes(".zolma.dir.4194305.0.tmp"), "half a file");
+  EXPECT_FALSE(fs::exists(".gone.cfg.4194305.0.tmp"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,22 @@ std::string Pattern(std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
   return bytes;
 }
+// The two ways a backup is made: from the file read at the copy, and from
+// its bytes read whole before.
+struct CopyWay {
+  const char* name;
+  int (*copy)(int& code);
+};
+const CopyWay kCopyWays[] = {
+    {"from the file", [](int& code) { return CopyFile("zolma.cfg", "zolma.bak", code); }},
+    {"from the bytes read",
+     [](int& code) {
+       const std::optional<FileContents> read = ReadWholeFile("zolma.cfg");
+       EXPECT_TRUE(read.has_value());
+       return read ? CopyFileFrom(*read, "zolma.bak", code) : -1;
+     }},
+};
+
 TEST(FileExists, TellsWhetherTheFileCanBeOpenedForReading) {
   const std::string name79(79, 'a');
   struct Case {
@@ -85,19 +102,41 @@ TEST(CopyFile, CopiesBytesAndTheSourcesDate) {
   struct Case {
     std::size_t size;
   } cases[] = {{0}, {1}, {2047}, {2048}, {2049}, {4096}, {10000}};
-  for (const Case& c : cases) {
-    TempFolder folder;
-    const std::string bytes = Pattern(c.size);
-    WriteFileBytes("zolma.cfg", bytes);
-    SetModificationTime("zolma.cfg", kOldDate);
-    int code = -1;
-    EXPECT_EQ(CopyFile("zolma.cfg", "zolma.bak", code), 0) << c.size;
-    EXPECT_EQ(code, 0) << c.size;
-    EXPECT_EQ(ReadFileBytes("zolma.bak"), bytes) << c.size;
-    timespec copied = ModificationTime("zolma.bak");
-    EXPECT_EQ(copied.tv_sec, kOldDate.tv_sec) << c.size;
-    EXPECT_EQ(copied.tv_nsec, kOldDate.tv_nsec) << c.size;
+  for (const CopyWay& way : kCopyWays) {
+    for (const Case& c : cases) {
+      TempFolder folder;
+      const std::string bytes = Pattern(c.size);
+      WriteFileBytes("zolma.cfg", bytes);
+      SetModificationTime("zolma.cfg", kOldDate);
+      int code = -1;
+      EXPECT_EQ(way.copy(code), 0) << way.name << " " << c.size;
+      EXPECT_EQ(code, 0) << way.name << " " << c.size;
+      EXPECT_EQ(ReadFileBytes("zolma.bak"), bytes) << way.name << " " << c.size;
+      timespec copied = ModificationTime("zolma.bak");
+      EXPECT_EQ(copied.tv_sec, kOldDate.tv_sec) << way.name << " " << c.size;
+      EXPECT_EQ(copied.tv_nsec, kOldDate.tv_nsec) << way.name << " " << c.size;
+      EXPECT_EQ(FolderNames(), (Names{"zolma.bak", "zolma.cfg"})) << way.name << " " << c.size;
+    }
   }
+}
+
+// The copy from the bytes read is the catalogue as the run found it, with
+// the date it had then, whatever was written to it since.
+TEST(CopyFile, FromTheBytesReadKeepsWhatWasRead) {
+  TempFolder folder;
+  WriteFileBytes("zolma.cfg", "as read");
+  SetModificationTime("zolma.cfg", kOldDate);
+  const std::optional<FileContents> read = ReadWholeFile("zolma.cfg");
+  ASSERT_TRUE(read.has_value());
+  WriteFileBytes("zolma.cfg", "written since");
+  int code = -1;
+  EXPECT_EQ(CopyFileFrom(*read, "zolma.bak", code), 0);
+  EXPECT_EQ(ReadFileBytes("zolma.bak"), "as read");
+  EXPECT_EQ(ModificationTime("zolma.bak").tv_nsec, kOldDate.tv_nsec);
+  // Nor is the file read ever taken for its own backup.
+  EXPECT_EQ(CopyFileFrom(*read, "zolma.cfg", code), 32);
+  EXPECT_EQ(ReadFileBytes("zolma.cfg"), "written since");
+  EXPECT_EQ(CopyFileFrom(*read, "", code), 2);
 }
 
 // A backup that holds the copy already (the same bytes and date) is left as
@@ -118,22 +157,24 @@ TEST(CopyFile, LeavesABackupThatHoldsTheCopyAlready) {
       {"the same bytes, another date", bytes, {kOldDate.tv_sec, kOldDate.tv_nsec + 1}, false},
       {"one byte short", bytes.substr(1), kOldDate, false},
   };
-  for (const Case& c : cases) {
-    TempFolder folder;
-    WriteFileBytes("zolma.cfg", bytes);
-    SetModificationTime("zolma.cfg", kOldDate);
-    WriteFileBytes("zolma.bak", c.backup);
-    SetModificationTime("zolma.bak", c.backupDate);
-    struct stat before {};
-    ASSERT_EQ(stat("zolma.bak", &before), 0);
-    int code = -1;
-    EXPECT_EQ(CopyFile("zolma.cfg", "zolma.bak", code), 0) << c.name;
-    EXPECT_EQ(ReadFileBytes("zolma.bak"), bytes) << c.name;
-    EXPECT_EQ(ModificationTime("zolma.bak").tv_nsec, kOldDate.tv_nsec) << c.name;
-    struct stat after {};
-    ASSERT_EQ(stat("zolma.bak", &after), 0);
-    EXPECT_EQ(after.st_ino == before.st_ino, c.kept) << c.name;
-    EXPECT_EQ(FolderNames(), (Names{"zolma.bak", "zolma.cfg"})) << c.name;
+  for (const CopyWay& way : kCopyWays) {
+    for (const Case& c : cases) {
+      TempFolder folder;
+      WriteFileBytes("zolma.cfg", bytes);
+      SetModificationTime("zolma.cfg", kOldDate);
+      WriteFileBytes("zolma.bak", c.backup);
+      SetModificationTime("zolma.bak", c.backupDate);
+      struct stat before {};
+      ASSERT_EQ(stat("zolma.bak", &before), 0);
+      int code = -1;
+      EXPECT_EQ(way.copy(code), 0) << way.name << ": " << c.name;
+      EXPECT_EQ(ReadFileBytes("zolma.bak"), bytes) << way.name << ": " << c.name;
+      EXPECT_EQ(ModificationTime("zolma.bak").tv_nsec, kOldDate.tv_nsec) << way.name << ": " << c.name;
+      struct stat after {};
+      ASSERT_EQ(stat("zolma.bak", &after), 0);
+      EXPECT_EQ(after.st_ino == before.st_ino, c.kept) << way.name << ": " << c.name;
+      EXPECT_EQ(FolderNames(), (Names{"zolma.bak", "zolma.cfg"})) << way.name << ": " << c.name;
+    }
   }
 }
 

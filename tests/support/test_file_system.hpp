@@ -40,6 +40,8 @@ class TestFileSystem final : public FileSystem {
   const std::vector<std::string>& refusedNames() const { return refused_; }
   // The size of every write call that went on to the host, in order.
   const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
+  // How many folders were listed.
+  int listings() const { return listings_; }
 
   PathStyle Style() const override { return host_.Style(); }
   HostError StatusOfName(const std::string& path, FileStatus& status) override {
@@ -70,6 +72,7 @@ class TestFileSystem final : public FileSystem {
   HostError Remove(const std::string& path) override { return host_.Remove(path); }
   HostError ListFolder(const std::string& folder, const std::string& start,
                        std::vector<std::string>& names) override {
+    ++listings_;
     return host_.ListFolder(folder, start, names);
   }
   bool ProcessRuns(unsigned long processId) override { return host_.ProcessRuns(processId); }
@@ -90,6 +93,7 @@ class TestFileSystem final : public FileSystem {
   int createsToRefuse_ = 0;
   std::vector<std::string> refused_;
   std::vector<std::size_t> writeSizes_;
+  int listings_ = 0;
   long long endingAfterWrites_ = -1;
   std::function<void()> beforeRename_;
   std::set<HostHandle> made_;  // the open files that CreateNew made
