@@ -127,7 +127,7 @@ void LoadDoorTableFrom(DoorTable& table, std::string_view bytes) {
     table.EnsureSlots(count);
     SetDoorFromLine(table[count], line);
   }
-  for (int number = count + 1; number <= table.SlotCount(); ++number) EmptyDoor(table[number]);
+  for (int number = count + 1; number <= table.BuiltSlots(); ++number) EmptyDoor(table[number]);
   table.doorCount = count;
 }
 

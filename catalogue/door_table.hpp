@@ -2,6 +2,9 @@
 // catalogue file "zolma.cfg".
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,20 +35,64 @@ bool IsDeleted(const DoorEntry& door);
 
 // Doors numbered from 1. The table has 500 slots and grows only to hold every
 // line of a longer catalogue; the editing commands refuse to grow it further.
+// A slot no one has written to yet is empty and is not built: the room for
+// every slot is set aside at once, so that a reference to a door stays good
+// while later slots are built, but a board of few doors never touches the rest.
 class DoorTable {
  public:
-  DoorTable() : slots_(kDoorSlots + 1) {}
-  DoorEntry& operator[](int number) { return slots_.at(static_cast<std::size_t>(number)); }
-  const DoorEntry& operator[](int number) const { return slots_.at(static_cast<std::size_t>(number)); }
-  int SlotCount() const { return static_cast<int>(slots_.size()) - 1; }
+  DoorTable() { slots_.reserve(kDoorSlots + 1); }
+  DoorTable(const DoorTable& other) : doorCount(other.doorCount), slotCount_(other.slotCount_) {
+    slots_.reserve(static_cast<std::size_t>(slotCount_) + 1);
+    slots_.assign(other.slots_.begin(), other.slots_.end());
+  }
+  DoorTable& operator=(const DoorTable& other) {
+    if (this != &other) {
+      doorCount = other.doorCount;
+      slotCount_ = other.slotCount_;
+      slots_.reserve(static_cast<std::size_t>(slotCount_) + 1);
+      slots_.assign(other.slots_.begin(), other.slots_.end());
+    }
+    return *this;
+  }
+  DoorTable(DoorTable&&) = default;
+  DoorTable& operator=(DoorTable&&) = default;
+
+  DoorEntry& operator[](int number) {
+    const std::size_t slot = Checked(number);
+    if (slot >= slots_.size()) {
+      // Only a table moved from lacks its room; every other one has it.
+      slots_.reserve(static_cast<std::size_t>(slotCount_) + 1);
+      slots_.resize(slot + 1);
+    }
+    return slots_[slot];
+  }
+  const DoorEntry& operator[](int number) const {
+    static const DoorEntry kUnbuilt;
+    const std::size_t slot = Checked(number);
+    return slot < slots_.size() ? slots_[slot] : kUnbuilt;
+  }
+  int SlotCount() const { return slotCount_; }
+  // Slots from 1 up to this one may hold something; every later one is empty.
+  int BuiltSlots() const { return slots_.empty() ? 0 : static_cast<int>(slots_.size()) - 1; }
   void EnsureSlots(int count) {
-    if (count > SlotCount()) slots_.resize(static_cast<std::size_t>(count) + 1);
+    if (count > slotCount_) {
+      // Room grows by doubling: a long catalogue adds its slots one line at a time.
+      const std::size_t room = static_cast<std::size_t>(count) + 1;
+      if (room > slots_.capacity()) slots_.reserve(std::max(room, 2 * slots_.capacity()));
+      slotCount_ = count;
+    }
   }
 
   int doorCount = 0;
 
  private:
+  std::size_t Checked(int number) const {
+    if (number < 0 || number > slotCount_) throw std::out_of_range("DoorTable: no such slot");
+    return static_cast<std::size_t>(number);
+  }
+
   std::vector<DoorEntry> slots_;  // slot 0 unused
+  int slotCount_ = kDoorSlots;
 };
 
 // A door as a catalogue line of the current layout, with pathText in the
