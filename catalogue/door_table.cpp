@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <stdexcept>
 
 #include "files/dos_files.hpp"
 #include "text/text_rules.hpp"
@@ -25,6 +26,28 @@ bool IsHighlight(std::string_view highlight) {
 }
 
 }  // namespace
+
+namespace {
+
+void CheckSlot(int number, int slotCount) {
+  if (number < 0 || number > slotCount) throw std::out_of_range("DoorTable: no such slot");
+}
+
+}  // namespace
+
+DoorEntry& DoorTable::Build(int number) {
+  CheckSlot(number, slotCount_);
+  // Only a table moved from lacks its room; every other one has it.
+  slots_.reserve(static_cast<std::size_t>(slotCount_) + 1);
+  slots_.resize(static_cast<std::size_t>(number) + 1);
+  return slots_[static_cast<std::size_t>(number)];
+}
+
+const DoorEntry& DoorTable::Unbuilt(int number) const {
+  CheckSlot(number, slotCount_);
+  static const DoorEntry kUnbuilt;
+  return kUnbuilt;
+}
 
 bool IsDeleted(const DoorEntry& door) {
   return UpperCase(door.description).find("DELETED") != std::string::npos;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,18 +57,12 @@ class DoorTable {
   DoorTable& operator=(DoorTable&&) = default;
 
   DoorEntry& operator[](int number) {
-    const std::size_t slot = Checked(number);
-    if (slot >= slots_.size()) {
-      // Only a table moved from lacks its room; every other one has it.
-      slots_.reserve(static_cast<std::size_t>(slotCount_) + 1);
-      slots_.resize(slot + 1);
-    }
-    return slots_[slot];
+    const auto slot = static_cast<std::size_t>(number);
+    return number >= 0 && slot < slots_.size() ? slots_[slot] : Build(number);
   }
   const DoorEntry& operator[](int number) const {
-    static const DoorEntry kUnbuilt;
-    const std::size_t slot = Checked(number);
-    return slot < slots_.size() ? slots_[slot] : kUnbuilt;
+    const auto slot = static_cast<std::size_t>(number);
+    return number >= 0 && slot < slots_.size() ? slots_[slot] : Unbuilt(number);
   }
   int SlotCount() const { return slotCount_; }
   // Slots from 1 up to this one may hold something; every later one is empty.
@@ -86,10 +79,9 @@ class DoorTable {
   int doorCount = 0;
 
  private:
-  std::size_t Checked(int number) const {
-    if (number < 0 || number > slotCount_) throw std::out_of_range("DoorTable: no such slot");
-    return static_cast<std::size_t>(number);
-  }
+  // Out of line: the slots built already are the common case.
+  DoorEntry& Build(int number);
+  const DoorEntry& Unbuilt(int number) const;
 
   std::vector<DoorEntry> slots_;  // slot 0 unused
   int slotCount_ = kDoorSlots;
