@@ -81,8 +81,7 @@ DoorEntry DoorFromLine(std::string_view line);
 // Reads "zolma.cfg" of the current folder into slots 1 onward, every line a
 // door (the table grows for a longer file); the slots after them are emptied.
 void LoadDoorTable(DoorTable& table);
-// The same from the catalogue's bytes as read whole.
-// The table keeps the bytes.
+// The same from the catalogue's bytes as read whole, which the table keeps.
 void LoadDoorTableFrom(DoorTable& table, std::string bytes);
 
 // Whether a save writes the doors marked deleted: the editor's session
