@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "files/dos_files.hpp"
 #include "text/text_rules.hpp"
@@ -108,8 +109,31 @@ DoorEntry DoorFromLine(std::string_view line) {
   return door;
 }
 
+DoorEntry& DoorTable::Reached(int number) const {
+  DoorEntry& door = slots_.at(static_cast<std::size_t>(number));
+  const auto slot = static_cast<std::size_t>(number);
+  if (slot < lineStarts_.size() && lineStarts_[slot] != kRead) {
+    std::string_view text = std::string_view(catalogue_).substr(0, textSize_).substr(lineStarts_[slot]);
+    std::string_view line;
+    NextTextLine(text, line);
+    SetDoorFromLine(door, line);
+    // Only once the door is whole: a read cut short by a failure is made again.
+    lineStarts_[slot] = kRead;
+  }
+  return door;
+}
+
+void DoorTable::ForgetLines() {
+  lineStarts_.clear();
+  lineStarts_.shrink_to_fit();
+  catalogue_.clear();
+  catalogue_.shrink_to_fit();
+  textSize_ = 0;
+}
+
 void LoadDoorTable(DoorTable& table) {
   std::vector<std::string> lines = ReadTextLines(kCatalogueName, kLoadTable);
+  table.ForgetLines();
   int count = static_cast<int>(lines.size());
   table.EnsureSlots(count);
   for (int number = 1; number <= table.SlotCount(); ++number) {
@@ -118,16 +142,21 @@ void LoadDoorTable(DoorTable& table) {
   table.doorCount = count;
 }
 
-void LoadDoorTableFrom(DoorTable& table, std::string_view bytes) {
-  std::string_view text = TextBeforeEndMark(bytes);
+void LoadDoorTableFrom(DoorTable& table, std::string bytes) {
+  table.ForgetLines();
+  const std::string_view whole = TextBeforeEndMark(bytes);
+  std::string_view text = whole;
   std::string_view line;
-  int count = 0;
-  while (NextTextLine(text, line)) {
-    ++count;
-    table.EnsureSlots(count);
-    SetDoorFromLine(table[count], line);
+  std::vector<std::size_t> starts(1, DoorTable::kRead);
+  while (NextTextLine(text, line)) starts.push_back(static_cast<std::size_t>(line.data() - whole.data()));
+  const int count = static_cast<int>(starts.size()) - 1;
+  table.EnsureSlots(count);
+  for (int number = count + 1; number <= table.SlotCount(); ++number) {
+    EmptyDoor(table.slots_[static_cast<std::size_t>(number)]);
   }
-  for (int number = count + 1; number <= table.SlotCount(); ++number) EmptyDoor(table[number]);
+  table.textSize_ = whole.size();
+  table.catalogue_ = std::move(bytes);
+  table.lineStarts_ = std::move(starts);
   table.doorCount = count;
 }
 

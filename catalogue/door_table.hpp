@@ -2,6 +2,7 @@
 // catalogue file "zolma.cfg".
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +33,16 @@ bool IsDeleted(const DoorEntry& door);
 
 // Doors numbered from 1. The table has 500 slots and grows only to hold every
 // line of a longer catalogue; the editing commands refuse to grow it further.
+//
+// A table loaded from the catalogue's bytes keeps them and reads a slot's line
+// into its door the first time the slot is reached: a start shows a screenful
+// of five hundred doors. Reaching a slot, const or not, gives the door an eager
+// read would have given, so nothing outside can tell the two apart.
 class DoorTable {
  public:
   DoorTable() : slots_(kDoorSlots + 1) {}
-  DoorEntry& operator[](int number) { return slots_.at(static_cast<std::size_t>(number)); }
-  const DoorEntry& operator[](int number) const { return slots_.at(static_cast<std::size_t>(number)); }
+  DoorEntry& operator[](int number) { return Reached(number); }
+  const DoorEntry& operator[](int number) const { return Reached(number); }
   int SlotCount() const { return static_cast<int>(slots_.size()) - 1; }
   void EnsureSlots(int count) {
     if (count > SlotCount()) slots_.resize(static_cast<std::size_t>(count) + 1);
@@ -45,7 +51,21 @@ class DoorTable {
   int doorCount = 0;
 
  private:
-  std::vector<DoorEntry> slots_;  // slot 0 unused
+  friend void LoadDoorTable(DoorTable& table);
+  friend void LoadDoorTableFrom(DoorTable& table, std::string bytes);
+
+  static constexpr std::size_t kRead = static_cast<std::size_t>(-1);
+
+  DoorEntry& Reached(int number) const;
+  // Every door in the table is set and nothing is kept of the bytes.
+  void ForgetLines();
+
+  mutable std::vector<DoorEntry> slots_;  // slot 0 unused
+  std::string catalogue_;                 // the bytes the waiting lines are in
+  std::size_t textSize_ = 0;              // where the catalogue's text ends: its byte 26 or its end
+  // Per slot, where its line starts in catalogue_ while it waits to be read;
+  // kRead once its door is set. Slots past its end hold their doors.
+  mutable std::vector<std::size_t> lineStarts_;
 };
 
 // A door as a catalogue line of the current layout, with pathText in the
@@ -61,8 +81,8 @@ DoorEntry DoorFromLine(std::string_view line);
 // Reads "zolma.cfg" of the current folder into slots 1 onward, every line a
 // door (the table grows for a longer file); the slots after them are emptied.
 void LoadDoorTable(DoorTable& table);
-// The same from the catalogue's bytes as read whole.
-void LoadDoorTableFrom(DoorTable& table, std::string_view bytes);
+// The same from the catalogue's bytes as read whole, which the table keeps.
+void LoadDoorTableFrom(DoorTable& table, std::string bytes);
 
 // Whether a save writes the doors marked deleted: the editor's session
 // leaves them out (that is how a door is deleted); a catalogue made from a
