@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "files/dos_files.hpp"
 #include "text/text_rules.hpp"
@@ -26,28 +27,6 @@ bool IsHighlight(std::string_view highlight) {
 }
 
 }  // namespace
-
-namespace {
-
-void CheckSlot(int number, int slotCount) {
-  if (number < 0 || number > slotCount) throw std::out_of_range("DoorTable: no such slot");
-}
-
-}  // namespace
-
-DoorEntry& DoorTable::Build(int number) {
-  CheckSlot(number, slotCount_);
-  // Only a table moved from lacks its room; every other one has it.
-  slots_.reserve(static_cast<std::size_t>(slotCount_) + 1);
-  slots_.resize(static_cast<std::size_t>(number) + 1);
-  return slots_[static_cast<std::size_t>(number)];
-}
-
-const DoorEntry& DoorTable::Unbuilt(int number) const {
-  CheckSlot(number, slotCount_);
-  static const DoorEntry kUnbuilt;
-  return kUnbuilt;
-}
 
 bool IsDeleted(const DoorEntry& door) {
   return UpperCase(door.description).find("DELETED") != std::string::npos;
@@ -131,8 +110,37 @@ DoorEntry DoorFromLine(std::string_view line) {
   return door;
 }
 
+DoorEntry& DoorTable::Reached(int number) const {
+  if (number < 0 || number > slotCount_) throw std::out_of_range("DoorTable: no such slot");
+  const auto slot = static_cast<std::size_t>(number);
+  if (slot >= slots_.size()) {
+    // Only a table moved from lacks its room; every other one has it.
+    slots_.reserve(static_cast<std::size_t>(slotCount_) + 1);
+    slots_.resize(slot + 1);
+  }
+  DoorEntry& door = slots_[slot];
+  if (slot < lineStarts_.size() && lineStarts_[slot] != kRead) {
+    std::string_view text = std::string_view(catalogue_).substr(0, textSize_).substr(lineStarts_[slot]);
+    std::string_view line;
+    NextTextLine(text, line);
+    SetDoorFromLine(door, line);
+    // Only once the door is whole: a read cut short by a failure is made again.
+    lineStarts_[slot] = kRead;
+  }
+  return door;
+}
+
+void DoorTable::ForgetLines() {
+  lineStarts_.clear();
+  lineStarts_.shrink_to_fit();
+  catalogue_.clear();
+  catalogue_.shrink_to_fit();
+  textSize_ = 0;
+}
+
 void LoadDoorTable(DoorTable& table) {
   std::vector<std::string> lines = ReadTextLines(kCatalogueName, kLoadTable);
+  table.ForgetLines();
   int count = static_cast<int>(lines.size());
   table.EnsureSlots(count);
   for (int number = 1; number <= table.SlotCount(); ++number) {
@@ -141,16 +149,22 @@ void LoadDoorTable(DoorTable& table) {
   table.doorCount = count;
 }
 
-void LoadDoorTableFrom(DoorTable& table, std::string_view bytes) {
-  std::string_view text = TextBeforeEndMark(bytes);
+void LoadDoorTableFrom(DoorTable& table, std::string bytes) {
+  table.ForgetLines();
+  const std::string_view whole = TextBeforeEndMark(bytes);
+  std::string_view text = whole;
   std::string_view line;
-  int count = 0;
-  while (NextTextLine(text, line)) {
-    ++count;
-    table.EnsureSlots(count);
-    SetDoorFromLine(table[count], line);
+  std::vector<std::size_t> starts(1, DoorTable::kRead);
+  while (NextTextLine(text, line)) starts.push_back(static_cast<std::size_t>(line.data() - whole.data()));
+  const int count = static_cast<int>(starts.size()) - 1;
+  table.EnsureSlots(count);
+  // Slots not built yet are empty already.
+  for (std::size_t slot = static_cast<std::size_t>(count) + 1; slot < table.slots_.size(); ++slot) {
+    EmptyDoor(table.slots_[slot]);
   }
-  for (int number = count + 1; number <= table.BuiltSlots(); ++number) EmptyDoor(table[number]);
+  table.textSize_ = whole.size();
+  table.catalogue_ = std::move(bytes);
+  table.lineStarts_ = std::move(starts);
   table.doorCount = count;
 }
 

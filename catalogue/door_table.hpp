@@ -2,6 +2,7 @@
 // catalogue file "zolma.cfg".
 #pragma once
 
+#include <cstddef>
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -34,39 +35,37 @@ bool IsDeleted(const DoorEntry& door);
 
 // Doors numbered from 1. The table has 500 slots and grows only to hold every
 // line of a longer catalogue; the editing commands refuse to grow it further.
-// A slot no one has written to yet is empty and is not built: the room for
+//
+// A table loaded from the catalogue's bytes keeps them and reads a slot's line
+// into its door the first time the slot is reached: a start shows a screenful
+// of five hundred doors. Reaching a slot, const or not, gives the door an eager
+// read would have given, so nothing outside can tell the two apart.
+//
+// Nor is a slot's door built before the slot is first reached: the room for
 // every slot is set aside at once, so that a reference to a door stays good
 // while later slots are built, but a board of few doors never touches the rest.
 class DoorTable {
  public:
   DoorTable() { slots_.reserve(kDoorSlots + 1); }
-  DoorTable(const DoorTable& other) : doorCount(other.doorCount), slotCount_(other.slotCount_) {
-    slots_.reserve(static_cast<std::size_t>(slotCount_) + 1);
-    slots_.assign(other.slots_.begin(), other.slots_.end());
-  }
+  DoorTable(const DoorTable& other) { *this = other; }
   DoorTable& operator=(const DoorTable& other) {
     if (this != &other) {
       doorCount = other.doorCount;
       slotCount_ = other.slotCount_;
       slots_.reserve(static_cast<std::size_t>(slotCount_) + 1);
       slots_.assign(other.slots_.begin(), other.slots_.end());
+      catalogue_ = other.catalogue_;
+      textSize_ = other.textSize_;
+      lineStarts_ = other.lineStarts_;
     }
     return *this;
   }
   DoorTable(DoorTable&&) = default;
   DoorTable& operator=(DoorTable&&) = default;
 
-  DoorEntry& operator[](int number) {
-    const auto slot = static_cast<std::size_t>(number);
-    return number >= 0 && slot < slots_.size() ? slots_[slot] : Build(number);
-  }
-  const DoorEntry& operator[](int number) const {
-    const auto slot = static_cast<std::size_t>(number);
-    return number >= 0 && slot < slots_.size() ? slots_[slot] : Unbuilt(number);
-  }
+  DoorEntry& operator[](int number) { return Reached(number); }
+  const DoorEntry& operator[](int number) const { return Reached(number); }
   int SlotCount() const { return slotCount_; }
-  // Slots from 1 up to this one may hold something; every later one is empty.
-  int BuiltSlots() const { return slots_.empty() ? 0 : static_cast<int>(slots_.size()) - 1; }
   void EnsureSlots(int count) {
     if (count > slotCount_) {
       // Room grows by doubling: a long catalogue adds its slots one line at a time.
@@ -79,12 +78,22 @@ class DoorTable {
   int doorCount = 0;
 
  private:
-  // Out of line: the slots built already are the common case.
-  DoorEntry& Build(int number);
-  const DoorEntry& Unbuilt(int number) const;
+  friend void LoadDoorTable(DoorTable& table);
+  friend void LoadDoorTableFrom(DoorTable& table, std::string bytes);
 
-  std::vector<DoorEntry> slots_;  // slot 0 unused
+  static constexpr std::size_t kRead = static_cast<std::size_t>(-1);
+
+  DoorEntry& Reached(int number) const;
+  // Every door in the table is set and nothing is kept of the bytes.
+  void ForgetLines();
+
+  mutable std::vector<DoorEntry> slots_;  // slot 0 unused; the slots built so far
   int slotCount_ = kDoorSlots;
+  std::string catalogue_;                 // the bytes the waiting lines are in
+  std::size_t textSize_ = 0;              // where the catalogue's text ends: its byte 26 or its end
+  // Per slot, where its line starts in catalogue_ while it waits to be read;
+  // kRead once its door is set. Slots past its end hold their doors.
+  mutable std::vector<std::size_t> lineStarts_;
 };
 
 // A door as a catalogue line of the current layout, with pathText in the
@@ -100,8 +109,8 @@ DoorEntry DoorFromLine(std::string_view line);
 // Reads "zolma.cfg" of the current folder into slots 1 onward, every line a
 // door (the table grows for a longer file); the slots after them are emptied.
 void LoadDoorTable(DoorTable& table);
-// The same from the catalogue's bytes as read whole.
-void LoadDoorTableFrom(DoorTable& table, std::string_view bytes);
+// The same from the catalogue's bytes as read whole, which the table keeps.
+void LoadDoorTableFrom(DoorTable& table, std::string bytes);
 
 // Whether a save writes the doors marked deleted: the editor's session
 // leaves them out (that is how a door is deleted); a catalogue made from a

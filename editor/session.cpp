@@ -68,14 +68,13 @@ int DoorEditor::Run() {
     // the save compares with all come from these bytes and that open.
     TellOfEndMarkInside(contents->bytes);
     const bool current = IsCurrentLayoutOf(contents->bytes);
-    if (current) {
-      LoadDoorTableFrom(table_, contents->bytes);
-      catalogueRead_ = MarkOf(contents);
-    }
+    if (current) catalogueRead_ = MarkOf(contents);
     // The backup is compared with, and made from, the bytes just read: the
-    // catalogue as this session found it. They are let go right after.
+    // catalogue as this session found it.
     bool converted = false;
     const bool goOn = CheckCatalogueLayout(current, converted, &*contents);
+    // Then the table takes them over and reads each door when it is reached.
+    if (current) LoadDoorTableFrom(table_, std::move(contents->bytes));
     contents.reset();
     if (!goOn) return 0;
     if (converted) LoadCatalogue();

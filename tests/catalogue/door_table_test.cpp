@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/dos_files.hpp"
@@ -265,10 +266,12 @@ TEST(Catalogue, LoadingLeavesNoDoorOfAnEarlierTableBehind) {
   EXPECT_EQ(table[3], DoorEntry{});
 }
 
-TEST(Catalogue, TheBytesReadWholeLoadAsTheFileDoes) {
+// Catalogues whose lines are cut, ended and filled in every way a reader has
+// to deal with.
+std::vector<std::string> OddCatalogues() {
   std::vector<std::string> many;
   for (int n = 0; n < kDoorSlots + 20; ++n) many.push_back(n % 2 == 0 ? kEmber : kTraders);
-  const std::string cases[] = {
+  return {
       "",
       Crlf({kEmber, kTraders}),
       std::string(kEmber) + "\n" + kTraders,                    // lone LF, no last end
@@ -279,7 +282,12 @@ TEST(Catalogue, TheBytesReadWholeLoadAsTheFileDoes) {
       std::string(kEmber) + "\n\r" + kTraders + "\r\n\n",           // LF CR, an empty last line
       Crlf({kEmber + "and more than eighty columns", "\t\xDB\xB0short\t"}),
       Crlf({kEmber.substr(0, 75) + "\x1a" + "TAIL"}),               // a byte 26 inside a line
+      Crlf({"a", "\tTAB\t,\t", std::string(200, '\xE9'), kTrivia}) + "\n" + kEmber + "\r",
   };
+}
+
+TEST(Catalogue, TheBytesReadWholeLoadAsTheFileDoes) {
+  const std::vector<std::string> cases = OddCatalogues();
   for (const std::string& bytes : cases) {
     TempFolder folder;
     WriteFileBytes("zolma.cfg", bytes);
@@ -292,6 +300,97 @@ TEST(Catalogue, TheBytesReadWholeLoadAsTheFileDoes) {
     ASSERT_EQ(fromBytes.doorCount, fromFile.doorCount) << bytes.size();
     ASSERT_EQ(fromBytes.SlotCount(), fromFile.SlotCount()) << bytes.size();
     for (int n = 1; n <= fromFile.SlotCount(); ++n) EXPECT_EQ(fromBytes[n], fromFile[n]) << n;
+  }
+}
+
+// The doors of a table loaded from bytes are read as they are reached; every
+// way of reaching them gives the doors the file's load gives at once.
+TEST(Catalogue, DoorsReadWhenReachedAreTheDoorsReadAtOnce) {
+  auto expectSame = [](const DoorTable& got, const DoorTable& want, const std::string& what) {
+    ASSERT_EQ(got.doorCount, want.doorCount) << what;
+    ASSERT_EQ(got.SlotCount(), want.SlotCount()) << what;
+    for (int n = 1; n <= want.SlotCount(); ++n) EXPECT_EQ(got[n], want[n]) << what << " door " << n;
+  };
+  auto savedBytes = [](const DoorTable& table, DeletedDoors deleted) {
+    SaveDoorTable(table, deleted);
+    return ReadFileBytes("zolma.cfg");
+  };
+  const DoorEntry written = DoorFromLine(kTrivia);
+  int caseNumber = 0;
+  for (const std::string& bytes : OddCatalogues()) {
+    const std::string name = "catalogue " + std::to_string(++caseNumber);
+    TempFolder folder;
+    WriteFileBytes("zolma.cfg", bytes);
+    DoorTable eager;
+    LoadDoorTable(eager);
+    auto lazy = [&] {
+      DoorTable table;
+      LoadDoorTableFrom(table, bytes);
+      return table;
+    };
+    const int count = eager.doorCount;
+
+    {  // reached const, last first, then all
+      const DoorTable table = lazy();
+      for (int n = table.SlotCount(); n >= 1; n -= 7) EXPECT_EQ(table[n], eager[n]) << name << " door " << n;
+      expectSame(table, eager, name + " const");
+    }
+    {  // one door written before the others are reached
+      DoorTable table = lazy();
+      DoorTable want = eager;
+      const int slot = count > 1 ? count / 2 + 1 : 1;
+      table[slot] = written;
+      want[slot] = written;
+      expectSame(table, want, name + " written");
+    }
+    {  // copied and moved before any is reached, and each reached on its own
+      DoorTable original = lazy();
+      DoorTable copy = original;
+      if (count >= 1) original[1] = written;
+      expectSame(copy, eager, name + " copy");
+      DoorTable moved = std::move(copy);
+      expectSame(moved, eager, name + " moved");
+      DoorTable assigned;
+      assigned = lazy();
+      expectSame(assigned, eager, name + " assigned");
+    }
+    {  // grown, then doors moved up one slot as an insert moves them
+      DoorTable table = lazy();
+      DoorTable want = eager;
+      table.EnsureSlots(table.SlotCount() + 3);
+      want.EnsureSlots(want.SlotCount() + 3);
+      expectSame(table, want, name + " grown");
+      DoorTable inserted = lazy();
+      DoorTable wantInserted = eager;
+      for (DoorTable* t : {&inserted, &wantInserted}) {
+        t->EnsureSlots(t->doorCount + 1);
+        ++t->doorCount;
+        for (int slot = t->doorCount; slot > 1; --slot) (*t)[slot] = (*t)[slot - 1];
+        (*t)[1] = written;
+      }
+      expectSame(inserted, wantInserted, name + " inserted");
+    }
+    {  // loaded again over a table half read, from bytes and from the file
+      DoorTable table = lazy();
+      if (count >= 1) table[1] = written;
+      LoadDoorTableFrom(table, Crlf({kTrivia}));
+      LoadDoorTableFrom(table, bytes);
+      expectSame(table, eager, name + " loaded again");
+      DoorTable fromFile = lazy();
+      LoadDoorTable(fromFile);
+      expectSame(fromFile, eager, name + " loaded from the file over it");
+    }
+    // Saved unread, and the save loaded again, both ways.
+    const std::string wantLeftOut = savedBytes(eager, DeletedDoors::kLeftOut);
+    const std::string wantKept = savedBytes(eager, DeletedDoors::kKept);
+    EXPECT_EQ(savedBytes(lazy(), DeletedDoors::kLeftOut), wantLeftOut) << name;
+    EXPECT_EQ(savedBytes(lazy(), DeletedDoors::kKept), wantKept) << name;
+    DoorTable reread;
+    LoadDoorTableFrom(reread, wantKept);
+    DoorTable rereadEager;
+    LoadDoorTable(rereadEager);
+    expectSame(reread, rereadEager, name + " saved and read again");
+    EXPECT_EQ(savedBytes(reread, DeletedDoors::kKept), wantKept) << name;
   }
 }
 

@@ -34,6 +34,26 @@ TEST(DoorCsv, ExportWritesEachDoorWithoutItsFillingBlanks) {
   EXPECT_EQ(CatalogueCsv(DoorTable{}), kHeader);
 }
 
+TEST(DoorCsv, ExportOfATableLoadedFromBytesHasEveryDoorOfItsLines) {
+  const std::vector<std::string> odd = {
+      "short",
+      "\tTab\t," + std::string(30, '\xB2') + ",\t",
+      std::string(kCatalogueLineWidth + 15, 'W'),
+      "",
+      "Caf\x82 " + std::string(60, ' ') + "3,!,*,  cafe",
+  };
+  std::string bytes;
+  std::vector<DoorEntry> doors;
+  for (int n = 0; n < kDoorSlots + 7; ++n) {
+    const std::string& line = odd[static_cast<std::size_t>(n) % odd.size()];
+    bytes += line + (n % 3 == 0 ? "\n" : "\r\n");
+    doors.push_back(DoorFromLine(line));
+  }
+  DoorTable table;
+  LoadDoorTableFrom(table, bytes);
+  EXPECT_EQ(CatalogueCsv(table), CatalogueCsv(TableOfDoors(doors)));
+}
+
 TEST(DoorCsv, ExportedDoorsReadBackAsTheyWere) {
   // Every byte a catalogue line can hold (not its line end nor the end mark).
   std::string bytes;
