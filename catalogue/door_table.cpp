@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "files/dos_files.hpp"
@@ -110,8 +111,14 @@ DoorEntry DoorFromLine(std::string_view line) {
 }
 
 DoorEntry& DoorTable::Reached(int number) const {
-  DoorEntry& door = slots_.at(static_cast<std::size_t>(number));
+  if (number < 0 || number > slotCount_) throw std::out_of_range("DoorTable: no such slot");
   const auto slot = static_cast<std::size_t>(number);
+  if (slot >= slots_.size()) {
+    // Only a table moved from lacks its room; every other one has it.
+    slots_.reserve(static_cast<std::size_t>(slotCount_) + 1);
+    slots_.resize(slot + 1);
+  }
+  DoorEntry& door = slots_[slot];
   if (slot < lineStarts_.size() && lineStarts_[slot] != kRead) {
     std::string_view text = std::string_view(catalogue_).substr(0, textSize_).substr(lineStarts_[slot]);
     std::string_view line;
@@ -151,8 +158,9 @@ void LoadDoorTableFrom(DoorTable& table, std::string bytes) {
   while (NextTextLine(text, line)) starts.push_back(static_cast<std::size_t>(line.data() - whole.data()));
   const int count = static_cast<int>(starts.size()) - 1;
   table.EnsureSlots(count);
-  for (int number = count + 1; number <= table.SlotCount(); ++number) {
-    EmptyDoor(table.slots_[static_cast<std::size_t>(number)]);
+  // Slots not built yet are empty already.
+  for (std::size_t slot = static_cast<std::size_t>(count) + 1; slot < table.slots_.size(); ++slot) {
+    EmptyDoor(table.slots_[slot]);
   }
   table.textSize_ = whole.size();
   table.catalogue_ = std::move(bytes);

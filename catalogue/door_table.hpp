@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,14 +40,39 @@ bool IsDeleted(const DoorEntry& door);
 // into its door the first time the slot is reached: a start shows a screenful
 // of five hundred doors. Reaching a slot, const or not, gives the door an eager
 // read would have given, so nothing outside can tell the two apart.
+//
+// Nor is a slot's door built before the slot is first reached: the room for
+// every slot is set aside at once, so that a reference to a door stays good
+// while later slots are built, but a board of few doors never touches the rest.
 class DoorTable {
  public:
-  DoorTable() : slots_(kDoorSlots + 1) {}
+  DoorTable() { slots_.reserve(kDoorSlots + 1); }
+  DoorTable(const DoorTable& other) { *this = other; }
+  DoorTable& operator=(const DoorTable& other) {
+    if (this != &other) {
+      doorCount = other.doorCount;
+      slotCount_ = other.slotCount_;
+      slots_.reserve(static_cast<std::size_t>(slotCount_) + 1);
+      slots_.assign(other.slots_.begin(), other.slots_.end());
+      catalogue_ = other.catalogue_;
+      textSize_ = other.textSize_;
+      lineStarts_ = other.lineStarts_;
+    }
+    return *this;
+  }
+  DoorTable(DoorTable&&) = default;
+  DoorTable& operator=(DoorTable&&) = default;
+
   DoorEntry& operator[](int number) { return Reached(number); }
   const DoorEntry& operator[](int number) const { return Reached(number); }
-  int SlotCount() const { return static_cast<int>(slots_.size()) - 1; }
+  int SlotCount() const { return slotCount_; }
   void EnsureSlots(int count) {
-    if (count > SlotCount()) slots_.resize(static_cast<std::size_t>(count) + 1);
+    if (count > slotCount_) {
+      // Room grows by doubling: a long catalogue adds its slots one line at a time.
+      const std::size_t room = static_cast<std::size_t>(count) + 1;
+      if (room > slots_.capacity()) slots_.reserve(std::max(room, 2 * slots_.capacity()));
+      slotCount_ = count;
+    }
   }
 
   int doorCount = 0;
@@ -60,7 +87,8 @@ class DoorTable {
   // Every door in the table is set and nothing is kept of the bytes.
   void ForgetLines();
 
-  mutable std::vector<DoorEntry> slots_;  // slot 0 unused
+  mutable std::vector<DoorEntry> slots_;  // slot 0 unused; the slots built so far
+  int slotCount_ = kDoorSlots;
   std::string catalogue_;                 // the bytes the waiting lines are in
   std::size_t textSize_ = 0;              // where the catalogue's text ends: its byte 26 or its end
   // Per slot, where its line starts in catalogue_ while it waits to be read;

@@ -205,8 +205,17 @@ TerminalDevice::TerminalDevice(int input, int output, TerminalLook look, Termina
   tcsetattr(output, TCSANOW, &gRestore.raw);
   sigprocmask(SIG_SETMASK, &old, nullptr);
   TakeTypedAhead();
-  Write(kKeypadNumeric + FrameRenderer::StartBytes());
-  if (options_.askCharset) AskCharset();
+  // The question goes out in the same write as the start's bytes: one
+  // write, and one wake of whatever reads the terminal, fewer before the
+  // first frame.
+  std::string start = kKeypadNumeric + FrameRenderer::StartBytes();
+  const int source = options_.askCharset ? AnswerSource() : -1;
+  if (source >= 0) start += kCharsetQuestion;
+  Write(start);
+  if (source >= 0) {
+    charsetSource_ = source;
+    charsetDeadline_ = Clock::now() + kCharsetAnswerTime;
+  }
 }
 
 void TerminalDevice::TakeTypedAhead() {
@@ -267,14 +276,6 @@ CharsetAnswer TakeCharsetAnswer(int output, int source, std::chrono::steady_cloc
   if (!answer) answer = FindCharsetAnswer(got, true);
   if (!answer) answer = CharsetAnswer{std::nullopt, got};
   return *answer;
-}
-
-void TerminalDevice::AskCharset() {
-  const int source = AnswerSource();
-  if (source < 0) return;
-  SendCharsetQuestion(output_);
-  charsetSource_ = source;
-  charsetDeadline_ = Clock::now() + kCharsetAnswerTime;
 }
 
 void TerminalDevice::AwaitCharsetAnswer() {

@@ -90,7 +90,6 @@ class TerminalDevice : public FramedDevice {
   // taken before anything needs it (a frame, a key, a flush of typed keys, a
   // beep or a pause, the terminal given back), so that the program's start
   // goes on while the terminal answers.
-  void AskCharset();
   void AwaitCharsetAnswer();
   // Bytes typed before the terminal was taken, while it turned CR into LF.
   void TakeTypedAhead();

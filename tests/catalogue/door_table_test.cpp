@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,6 +190,36 @@ TEST(Catalogue, EveryFieldIsWrittenAtItsWidth) {
   EXPECT_EQ(CatalogueLine(blanks, std::string(23, ' ')), Line("Door", "", ' ', ' ', ' ', ""));
   EXPECT_EQ(CatalogueLine(DoorFromLine(kEmber), std::string(23, ' ')),
             Line("Ember Knight", "", '1', '!', '*', "EMBER"));
+}
+
+TEST(Catalogue, SlotsNotYetWrittenAreEmptyAndDoorsStayInPlace) {
+  DoorTable table;
+  const DoorTable& view = table;
+  EXPECT_EQ(view[kDoorSlots], DoorEntry{});
+  DoorEntry& first = table[1];
+  first.description = "First";
+  table[kDoorSlots].description = "Last";
+  EXPECT_EQ(&first, &table[1]);
+  EXPECT_EQ(view[1].description, "First");
+  EXPECT_EQ(view[kDoorSlots - 1], DoorEntry{});
+  EXPECT_THROW(table[kDoorSlots + 1], std::out_of_range);
+  EXPECT_THROW(view[-1], std::out_of_range);
+
+  DoorTable copy = table;
+  DoorEntry& copied = copy[1];
+  copy[kDoorSlots - 1].description = "Later";
+  EXPECT_EQ(&copied, &copy[1]);
+  EXPECT_EQ(copied.description, "First");
+  EXPECT_EQ(table[kDoorSlots - 1], DoorEntry{});
+  copy = table;
+  EXPECT_EQ(copy[kDoorSlots - 1], DoorEntry{});
+  EXPECT_EQ(copy[kDoorSlots].description, "Last");
+
+  // A table loaded again holds nothing of its earlier doors past the new last one.
+  LoadDoorTableFrom(table, kEmber + "\r\n");
+  EXPECT_EQ(table.doorCount, 1);
+  EXPECT_EQ(CatalogueLine(table[1], table[1].ppePath), kEmber);
+  EXPECT_EQ(view[kDoorSlots], DoorEntry{});
 }
 
 TEST(Catalogue, ALongCatalogueLosesNoLine) {
