@@ -2,7 +2,6 @@
 // catalogue file "zolma.cfg".
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
 #include <cstddef>
 #include <string>
