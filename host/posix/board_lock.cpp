@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files/dos_files.hpp"
+#include "host/posix/descriptor.hpp"
 
 namespace zolma {
 
@@ -37,17 +38,6 @@ int OpenLockFile(const std::string& path, int access) {
 bool IsLockFile(int descriptor) {
   struct stat status;
   return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1;
-}
-
-bool StillNamed(int descriptor, const std::string& path, struct stat& open) {
-  struct stat named;
-  return fstat(descriptor, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
-}
-
-bool StillNamed(int descriptor, const std::string& path) {
-  struct stat open;
-  return StillNamed(descriptor, path, open);
 }
 
 unsigned long HolderId(int descriptor) {

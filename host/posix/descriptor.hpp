@@ -1,12 +1,15 @@
 // What the POSIX file calls share: an open that a signal does not cut short,
-// a descriptor closed on every way out, and a folder's entries read.
+// a descriptor closed on every way out, whether a name still stands for an
+// open file, and a folder's entries read.
 #pragma once
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <string_view>
 
 namespace zolma {
@@ -17,6 +20,19 @@ inline int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     descriptor = open(path, flags, mode);
   } while (descriptor < 0 && errno == EINTR);
   return descriptor;
+}
+
+// Whether the name still stands for the open file (it was not removed or
+// replaced meanwhile); open learns what the open file is.
+inline bool StillNamed(int descriptor, const std::string& path, struct stat& open) {
+  struct stat named;
+  return fstat(descriptor, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+inline bool StillNamed(int descriptor, const std::string& path) {
+  struct stat open;
+  return StillNamed(descriptor, path, open);
 }
 
 // A descriptor closed on every way out of the scope that opened it.

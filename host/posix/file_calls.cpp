@@ -101,19 +101,6 @@ bool HeldNow(int descriptor) {
   return errno != EWOULDBLOCK && errno != EINTR;
 }
 
-// Whether the name still stands for the open file (it was not removed or
-// replaced meanwhile); open learns what the open file is.
-bool StillNamed(int descriptor, const std::string& path, struct stat& open) {
-  struct stat named;
-  return fstat(descriptor, &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
-}
-
-bool StillNamed(int descriptor, const std::string& path) {
-  struct stat open;
-  return StillNamed(descriptor, path, open);
-}
-
 class PosixFileSystem final : public FileSystem {
  public:
   PathStyle Style() const override { return PathStyle{'/', false, false}; }
