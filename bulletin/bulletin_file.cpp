@@ -43,18 +43,6 @@ std::string FixedLines() {
   return text;
 }
 
-// The name with its control bytes (0 to 31 and 127) as blanks: the board
-// sends the bulletin to every caller's terminal, where an ESC from a damaged
-// or hand-edited catalogue would act. CP437 letters and the "@" codes stay.
-void AppendWithoutControls(std::string& text, std::string_view bytes) {
-  for (std::size_t run = ControlFreeRun(bytes); run < bytes.size(); run = ControlFreeRun(bytes)) {
-    text.append(bytes.substr(0, run));
-    text.push_back(' ');
-    bytes.remove_prefix(run + 1);
-  }
-  text.append(bytes);
-}
-
 // The digits of a door number, at least kNumberWidth characters with blanks
 // on the left; returns their count.
 std::size_t PutDoorNumber(char (&digits)[16], int doorNumber) {
@@ -100,7 +88,9 @@ char* PutTimesField(char* to, float count) {
   return Put(to + blanks, shown);
 }
 
-// The name with its control bytes as blanks (AppendWithoutControls' rule).
+// The name with its control bytes (0 to 31 and 127) as blanks: the board
+// sends the bulletin to every caller's terminal, where an ESC from a damaged
+// or hand-edited catalogue would act. CP437 letters and the "@" codes stay.
 char* PutWithoutControls(char* to, std::string_view name) {
   std::memcpy(to, name.data(), name.size());
   for (std::size_t i = ControlFreeRun(name); i < name.size(); i += 1 + ControlFreeRun(name.substr(i + 1))) {
@@ -176,20 +166,13 @@ std::string BulletinBytes(const BulletinTable& table) {
     size += kNumberStart.size() + PutDoorNumber(digits, number) + kNameStart.size() + row.doorName.size() +
             kDateStart.size() + row.lastUsedText.size() + kTimesStart.size() + row.timesText.size() + kLineEnd.size();
   }
-  std::string text;
-  text.reserve(size);
-  text += fixed;
+  std::string text(size, ' ');
+  char* to = Put(text.data(), fixed);
+  // Each line by the run's own rule, with the fields as the row holds them.
   for (int number = 1; number <= table.rowCount(); ++number) {
     const BulletinRow& row = table.rows[static_cast<std::size_t>(number - 1)];
-    text += kNumberStart;
-    text.append(digits, PutDoorNumber(digits, number));
-    text += kNameStart;
-    AppendWithoutControls(text, row.doorName);
-    text += kDateStart;
-    text += row.lastUsedText;
-    text += kTimesStart;
-    text += row.timesText;
-    text += kLineEnd;
+    to = Put(PutLineStart(to, number, row.doorName), row.lastUsedText);
+    to = PutLineEnd(Put(Put(to, kTimesStart), row.timesText));
   }
   return text;
 }
